@@ -1,0 +1,7 @@
+#include "AppError.h"
+
+QString describeFailure(const std::exception& failure) {
+    if (const auto* appError = dynamic_cast<const AppError*>(&failure))
+        return appError->description();
+    return QString::fromUtf8(failure.what());
+}
