@@ -15,6 +15,9 @@ enum class PictureFormat { None, Png, Jpeg, Gif, Bmp, Tiff, Emf, Wmf, Pict, Svg 
 // Short lower-case name of a format as the command line prints it ("png", ..., "-" for None).
 QString formatName(PictureFormat format);
 
+// Tells a picture's format from its first bytes; None when the bytes are no known kind.
+PictureFormat sniffPictureFormat(const QByteArray& bytes);
+
 // The bytes of one embedded picture, shared by every shape that shows it.
 struct PictureData {
     PictureFormat format = PictureFormat::None;

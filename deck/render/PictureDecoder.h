@@ -8,9 +8,6 @@
 
 namespace deck {
 
-// Tells a picture's format from its first bytes.
-PictureFormat sniffPictureFormat(const QByteArray& bytes);
-
 // Decodes a picture. Raster formats come at their own size; vector formats (metafiles, SVG)
 // are drawn at sizeHint, which is the size they will be shown at.
 Result<QImage> decodePicture(const PictureData& picture, QSize sizeHint);
