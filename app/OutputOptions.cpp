@@ -1,0 +1,41 @@
+// The output folder, the format options and the quality slider.
+#include "Form1.h"
+
+#include "app/services/Constants.h"
+#include "app/services/FolderPicker.h"
+#include "app/services/Services.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+
+void Form1::Text1_Change() { services_.settings.save(settingkey::OutputFolder, Text1->text()); }
+
+void Form1::Option1_Click() {
+    services_.settings.save(settingkey::Option1, boolToSetting(Option1->isChecked()));
+    services_.settings.save(settingkey::Option2, boolToSetting(Option2->isChecked()));
+    Slider1->setEnabled(false);
+}
+
+void Form1::Option2_Click() {
+    services_.settings.save(settingkey::Option1, boolToSetting(Option1->isChecked()));
+    services_.settings.save(settingkey::Option2, boolToSetting(Option2->isChecked()));
+    Slider1->setEnabled(true);
+}
+
+void Form1::PushButton7_Click() {
+    GuardedHandler handler(services_.errors, location::form1(QStringLiteral("PushButton7_Click")));
+    QString lastFolderPath;
+    QString picked;
+    handler.step(100, [&] {
+        lastFolderPath = services_.settings.get(settingkey::LastFolder);
+        picked = PickFolder(services_.dialogs, this, QStringLiteral("Please select folder:"),
+                            lastFolderPath);
+    });
+    if (!handler.test(102, [&] { return !picked.isEmpty(); }))
+        return;
+    if (handler.test(104, [&] { return !picked.endsWith(QLatin1Char('/')); }))
+        handler.step(106, [&] { Text1->setText(picked + QLatin1Char('/')); });
+    else
+        handler.step(108, [&] { Text1->setText(picked); });
+}

@@ -1,0 +1,12 @@
+#include "ApplicationTitle.h"
+
+QString makeApplicationTitle(const QString& productName) {
+    QString title = productName;
+    do {
+        const qsizetype space = title.lastIndexOf(QLatin1Char(' '));
+        if (space < 0)
+            break;
+        title.truncate(space);
+    } while (title.size() > 40);
+    return title.left(40);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "MemorySettings.h"
+#include "ScriptedDialogs.h"
+#include "app/services/Services.h"
+#include "platform/Clipboard.h"
+#include "platform/FileSystem.h"
+#include "platform/PresentationApplication.h"
+#include "platform/Shell.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+// The file system of the machine with failures a test can add (root cannot be denied a folder).
+class TestFileSystem : public PosixFileSystem {
+public:
+    SubfolderListing listSubfolders(const QString& folder) override;
+    std::optional<std::uint32_t> attributes(const QString& path) override;
+    bool remove(const QString& path) override;
+
+    // Folders (without trailing '/') whose sub-folder listing fails with the given status.
+    QMap<QString, ListStatus> failingListings;
+    // Paths whose attributes cannot be read.
+    QSet<QString> unreadableAttributes;
+    // Paths whose plain deletion fails (the forced one still works).
+    QSet<QString> undeletable;
+};
+
+class RecordingShell : public Shell {
+public:
+    void openFolder(const QString& folder) override { opened.append(folder); }
+    QStringList opened;
+};
+
+// An automation server that is not there: creating and attaching fail.
+class MissingAutomation : public PresentationAutomation {
+public:
+    std::shared_ptr<PresentationApplication> create() override;
+    std::shared_ptr<PresentationApplication> attach() override;
+};
+
+// Everything a handler needs, over fakes, in a temporary program folder.
+struct FakeEnvironment {
+    explicit FakeEnvironment(PresentationAutomation* automationOverride = nullptr);
+
+    QTemporaryDir programFolder;
+    ScriptedDialogs dialogs;
+    MemorySettings settingsBackend;
+    SettingsStore settings{settingsBackend};
+    TestFileSystem fileSystem;
+    RecordingShell shell;
+    MissingAutomation missingAutomation;
+    MemoryClipboard clipboard;
+    ErrorReporter errors{dialogs};
+    int endedWith = -1;
+    Services services;
+};
+
+// Thrown by the fake endProgram so that a test sees the program end at that point.
+struct ProgramEnded {
+    int code;
+};
