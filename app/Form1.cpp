@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -200,17 +201,23 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
                                 watched == PushButton3 || watched == PushButton4 ||
                                 watched == PushButton5 || watched == PushButton6 ||
                                 watched == PushButton7;
+        // A move that a child did not take reaches its parent too; only the control under the
+        // pointer counts, so moves over the option buttons and the slider change nothing.
+        const bool overFrame = watched == Frame1 || watched == Frame2 || watched == Frame3;
+        const auto* move = static_cast<QMouseEvent*>(event);
+        const bool fromChild =
+            overFrame && static_cast<QWidget*>(watched)->childAt(move->position().toPoint());
         if (overButton)
             setCustomPointer();
-        else if (watched == Frame1 || watched == Frame2 || watched == Frame3 ||
-                 watched == ListView1 || watched == ListView1->viewport() || watched == Text1)
+        else if ((overFrame && !fromChild) || watched == ListView1 ||
+                 watched == ListView1->viewport() || watched == Text1)
             setDefaultPointer();
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void Form1::mouseMoveEvent(QMouseEvent* event) {
-    if (!isBusy())
+    if (!isBusy() && !childAt(event->position().toPoint()))
         setDefaultPointer();
     QWidget::mouseMoveEvent(event);
 }

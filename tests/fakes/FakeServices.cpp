@@ -46,6 +46,43 @@ std::shared_ptr<PresentationApplication> MissingAutomation::attach() {
     throw AppError(429, QStringLiteral("ActiveX component can't create object"));
 }
 
+namespace {
+
+class IdleApplication : public PresentationApplication {
+public:
+    explicit IdleApplication(QString name) : name_(std::move(name)) {}
+    QString name() const override { return name_; }
+    void setVisible(bool) override {}
+    void open(const QString& fileName) override { fail(fileName); }
+    void setViewType(int) override {}
+    int slideCount() override { return 0; }
+    int shapeCount(int) override { return 0; }
+    QString shapeName(int, int) override { fail({}); }
+    void selectSlide(int) override { fail({}); }
+    void selectShape(int, int) override { fail({}); }
+    void copyShape(int, int) override { fail({}); }
+    void quit() override {}
+
+private:
+    [[noreturn]] static void fail(const QString& what) {
+        throw AppError(QStringLiteral("Nothing can be opened here: ") + what);
+    }
+    QString name_;
+};
+
+} // namespace
+
+std::shared_ptr<PresentationApplication> IdleAutomation::create() {
+    ++created;
+    return std::make_shared<IdleApplication>(QStringLiteral("Idle"));
+}
+
+std::shared_ptr<PresentationApplication> IdleAutomation::attach() {
+    if (!runningName)
+        throw AppError(429, QStringLiteral("No running instance"));
+    return std::make_shared<IdleApplication>(*runningName);
+}
+
 FakeEnvironment::FakeEnvironment(PresentationAutomation* automationOverride)
     : services{dialogs,
                settings,

@@ -41,6 +41,16 @@ public:
     std::shared_ptr<PresentationApplication> attach() override;
 };
 
+// An installed application with nothing open: create works; attach finds a running instance
+// only when `runningName` is set, and reports that name.
+class IdleAutomation : public PresentationAutomation {
+public:
+    std::shared_ptr<PresentationApplication> create() override;
+    std::shared_ptr<PresentationApplication> attach() override;
+    std::optional<QString> runningName;
+    int created = 0;
+};
+
 // Everything a handler needs, over fakes, in a temporary program folder.
 struct FakeEnvironment {
     explicit FakeEnvironment(PresentationAutomation* automationOverride = nullptr);

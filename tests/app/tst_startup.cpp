@@ -1,0 +1,195 @@
+#include "FakeServices.h"
+#include "app/DesktopFolder.h"
+#include "app/Form1.h"
+#include "app/HandCursor.h"
+#include "app/services/Constants.h"
+#include "extract/ApplicationChecks.h"
+#include "filelist/FileListView.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QtTest>
+
+namespace {
+
+// A cursor file: one 32x32 32-bit entry with the given hot spot.
+QByteArray makeCursorFile(int hotX, int hotY) {
+    QByteArray dib;
+    QDataStream out(&dib, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint32(40) << qint32(32) << qint32(64) << quint16(1) << quint16(32) << quint32(0)
+        << quint32(32 * 32 * 4) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    for (int i = 0; i < 32 * 32; ++i)
+        out << quint32(0xFF2050A0);
+    for (int i = 0; i < 32 * 4; ++i) // AND mask: 32 rows of 4 bytes
+        out << quint8(0);
+    QByteArray file;
+    QDataStream header(&file, QIODevice::WriteOnly);
+    header.setByteOrder(QDataStream::LittleEndian);
+    header << quint16(0) << quint16(2) << quint16(1);
+    header << quint8(32) << quint8(32) << quint8(0) << quint8(0) << quint16(hotX) << quint16(hotY)
+           << quint32(dib.size()) << quint32(6 + 16);
+    return file + dib;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QList<int> reportedLines(const ScriptedDialogs& dialogs) {
+    QList<int> lines;
+    for (const auto& shown : dialogs.messages()) {
+        if (shown.title != QStringLiteral("Application Error"))
+            continue;
+        const qsizetype at = shown.text.indexOf(QStringLiteral("at line "));
+        lines.append(shown.text.mid(at + 8, shown.text.indexOf('\r', at) - at - 8).toInt());
+    }
+    return lines;
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void firstStartShowsDesktopAndBmp() {
+        IdleAutomation automation;
+        FakeEnvironment env(&automation);
+        Form1 form(env.services);
+        form.Form_Load();
+        QCOMPARE(form.Text1->text(), GetDesktopFolder());
+        QVERIFY(form.Text1->text().endsWith('/'));
+        QVERIFY(form.Option1->isChecked());
+        QVERIFY(!form.Option2->isChecked());
+        QVERIFY(!form.Slider1->isEnabled());
+        QCOMPARE(form.Slider1->value(), 85);
+        QCOMPARE(env.settingsBackend.value(settingkey::OutputFolder), GetDesktopFolder());
+        QVERIFY(env.dialogs.messages().isEmpty());
+        QCOMPARE(form.windowTitle(), product::name);
+        QCOMPARE(env.services.applicationTitle, QStringLiteral("Quorvane Slide Picture Lifter For Decks"));
+        QCOMPARE(form.ListView1->headerItem()->text(0), QStringLiteral("PowerPoint File(s)"));
+        QCOMPARE(form.ListView1->header()->sectionSize(0), 400);
+        QCOMPARE(automation.created, 1);
+    }
+
+    void secondStartRestoresFolderAndFormat() {
+        IdleAutomation automation;
+        FakeEnvironment env(&automation);
+        env.settingsBackend.set(settingkey::OutputFolder, "/srv/pictures/");
+        env.settingsBackend.set(settingkey::Option1, "False");
+        env.settingsBackend.set(settingkey::Option2, "True");
+        Form1 form(env.services);
+        form.Form_Load();
+        QCOMPARE(form.Text1->text(), QString("/srv/pictures/"));
+        QVERIFY(!form.Option1->isChecked());
+        QVERIFY(form.Option2->isChecked());
+        QVERIFY(form.Slider1->isEnabled());
+        QCOMPARE(env.settingsBackend.value(settingkey::Option1), QString("False"));
+        QCOMPARE(env.settingsBackend.value(settingkey::Option2), QString("True"));
+    }
+
+    void bothOptionsFalseLeaveNoFormatChosen() {
+        IdleAutomation automation;
+        FakeEnvironment env(&automation);
+        env.settingsBackend.set(settingkey::Option1, "false");
+        env.settingsBackend.set(settingkey::Option2, "0");
+        Form1 form(env.services);
+        form.Form_Load();
+        QVERIFY(!form.Option1->isChecked());
+        QVERIFY(!form.Option2->isChecked());
+        QVERIFY(!form.Slider1->isEnabled());
+    }
+
+    void badStoredOptionsAreReportedInStepOrder() {
+        IdleAutomation automation;
+        FakeEnvironment env(&automation);
+        env.settingsBackend.set(settingkey::Option1, "maybe");
+        env.settingsBackend.set(settingkey::Option2, "perhaps");
+        Form1 form(env.services);
+        form.Form_Load();
+        QCOMPARE(reportedLines(env.dialogs), QList<int>({134, 136}));
+        // The options keep their design state: BMP chosen.
+        QVERIFY(form.Option1->isChecked());
+        QVERIFY(!form.Option2->isChecked());
+        QVERIFY(env.dialogs.messages().first().text.contains(
+            "in SlideLifter2021/08/31.Form1.Form_Load at line 134"));
+    }
+
+    void failingSettingsWriteDuringStartupIsReportedAndStartupGoesOn() {
+        IdleAutomation automation;
+        FakeEnvironment env(&automation);
+        env.settingsBackend.failingKeys.insert(settingkey::Snapshot);
+        Form1 form(env.services);
+        form.Form_Load();
+        // The sample record cannot be stored: reported at 108, tried again and reported at 124.
+        QCOMPARE(reportedLines(env.dialogs), QList<int>({108, 124}));
+        QCOMPARE(form.windowTitle(), product::name);
+    }
+
+    void missingApplicationEndsTheProgramWithItsMessage() {
+        FakeEnvironment env; // creating the application fails
+        Form1 form(env.services);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, form.Form_Load());
+        QCOMPARE(env.endedWith, 0);
+        const auto shown = env.dialogs.messages().last();
+        QCOMPARE(shown.text, checktext::notInstalled);
+        QCOMPARE(shown.title, env.services.applicationTitle);
+        QCOMPARE(shown.icon, Dialogs::Icon::None);
+    }
+
+    void handPointerIsLoadedWithItsHotSpot() {
+        IdleAutomation automation;
+        FakeEnvironment env(&automation);
+        writeFile(env.services.programFolder + "/HAND-M.CUR", makeCursorFile(7, 3));
+        Form1 form(env.services);
+        form.Form_Load();
+        QVERIFY(form.handPointer().has_value());
+        QCOMPARE(form.handPointer()->hotSpot(), QPoint(7, 3));
+        QCOMPARE(form.handPointer()->pixmap().size(), QSize(32, 32));
+    }
+
+    void brokenHandPointerIsReportedAtStep106() {
+        IdleAutomation automation;
+        FakeEnvironment env(&automation);
+        writeFile(env.services.programFolder + "/HAND-M.CUR", "not a cursor at all");
+        Form1 form(env.services);
+        form.Form_Load();
+        QCOMPARE(reportedLines(env.dialogs), QList<int>({106}));
+        QVERIFY(!form.handPointer().has_value());
+    }
+
+    void skinPaintsFramesWithButtonFaceAndAppliesStyleSheet() {
+        IdleAutomation automation;
+        FakeEnvironment env(&automation);
+        writeFile(env.services.programFolder + "/x/o.cjs", "QPushButton { color: rgb(1, 2, 3); }");
+        Form1 form(env.services);
+        QCOMPARE(form.Frame1->palette().color(QPalette::Window), QColor(Qt::white));
+        form.Form_Load();
+        const QColor face = form.palette().color(QPalette::Button);
+        QCOMPARE(form.Frame1->palette().color(QPalette::Window), face);
+        QCOMPARE(form.Option2->palette().color(QPalette::Window), face);
+        QVERIFY(qApp->styleSheet().contains("rgb(1, 2, 3)"));
+        qApp->setStyleSheet(QString());
+    }
+
+    void withoutSkinFramesStayWhite() {
+        IdleAutomation automation;
+        FakeEnvironment env(&automation);
+        Form1 form(env.services);
+        form.Form_Load();
+        QCOMPARE(form.Frame2->palette().color(QPalette::Window), QColor(Qt::white));
+        QVERIFY(qApp->styleSheet().isEmpty());
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
