@@ -11,6 +11,7 @@
 #include "platform/Shell.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <cstdlib>
 
@@ -35,6 +36,9 @@ int main(int argc, char* argv[]) {
     Form1 form(services);
     dialogs.setParent(&form);
     form.Form_Load();
+    // The window opens centred on the screen.
+    if (const QScreen* screen = form.screen())
+        form.move(screen->availableGeometry().center() - form.rect().center());
     form.show();
     return application.exec();
 }
