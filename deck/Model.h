@@ -42,6 +42,9 @@ using FillInsets = Crop;
 struct Shape {
     // The shape's name as the application reports it (stored, or made from its kind).
     QString name;
+    // True when the file stores no name and the reader made one from the kind and the shape id
+    // (binary presentations: most of their shapes carry no stored name).
+    bool nameGenerated = false;
     // What kind of shape this is, for messages and for naming ("Picture", "Group", ...).
     QString kind;
     // The shape's box in pixels at 96 dpi, before rotation, in its parent's coordinate space

@@ -1,11 +1,17 @@
+#include "PptDocument.h"
 #include "deck/Open.h"
+#include "deck/cfb/CompoundFile.h"
 
 namespace deck {
 
 Result<Document> readPpt(const QString& path) {
-    Q_UNUSED(path);
-    return makeError(ErrorCause::UnsupportedFormat,
-                     QStringLiteral("binary presentations are not read yet"));
+    auto file = cfb::CompoundFile::open(path);
+    if (!file)
+        return file.error();
+    auto streams = ppt::presentationStreams(file.value());
+    if (!streams)
+        return streams.error();
+    return ppt::readPptStreams(streams.value(), path);
 }
 
 } // namespace deck

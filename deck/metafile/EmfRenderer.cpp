@@ -1,0 +1,921 @@
+#include "../Limits.h"
+#include "DibImage.h"
+#include "EmfRecords.h"
+#include "GdiPlayer.h"
+#include "MetafileFormats.h"
+#include "TextEncoding.h"
+
+#include <QPainter>
+#include <QRegion>
+#include <cmath>
+
+namespace deck::metafile {
+
+namespace {
+
+constexpr quint32 emfSignature = 0x464D4520; // " EMF"
+constexpr qsizetype maxObjects = 65536;
+constexpr quint32 maxRegionRects = 20000;
+
+// The smallest size of each record type that this program reads, header included.
+qint64 minimumRecordSize(quint32 type) {
+    switch (type) {
+    case emr::polyBezier:
+    case emr::polygon:
+    case emr::polyline:
+    case emr::polyBezierTo:
+    case emr::polylineTo:
+    case emr::polyBezier16:
+    case emr::polygon16:
+    case emr::polyline16:
+    case emr::polyBezierTo16:
+    case emr::polylineTo16:
+    case emr::polyDraw:
+    case emr::polyDraw16:
+    case emr::angleArc:
+        return 28;
+    case emr::polyPolyline:
+    case emr::polyPolygon:
+    case emr::polyPolyline16:
+    case emr::polyPolygon16:
+    case emr::roundRect:
+    case emr::fillRgn:
+    case emr::createMonoBrush:
+    case emr::createDibPatternBrushPt:
+    case emr::setWorldTransform:
+        return 32;
+    case emr::setWindowExtEx:
+    case emr::setWindowOrgEx:
+    case emr::setViewportExtEx:
+    case emr::setViewportOrgEx:
+    case emr::offsetClipRgn:
+    case emr::moveToEx:
+    case emr::lineTo:
+    case emr::extSelectClipRgn:
+        return 16;
+    case emr::setPixelV:
+        return 20;
+    case emr::setMapMode:
+    case emr::setBkMode:
+    case emr::setPolyFillMode:
+    case emr::setRop2:
+    case emr::setTextAlign:
+    case emr::setTextColor:
+    case emr::setBkColor:
+    case emr::restoreDc:
+    case emr::selectObject:
+    case emr::deleteObject:
+    case emr::setArcDirection:
+    case emr::setMiterLimit:
+    case emr::selectClipPath:
+    case emr::comment:
+    case emr::createPalette:
+        return 12;
+    case emr::excludeClipRect:
+    case emr::intersectClipRect:
+    case emr::scaleViewportExtEx:
+    case emr::scaleWindowExtEx:
+    case emr::ellipse:
+    case emr::rectangle:
+    case emr::createBrushIndirect:
+        return 24;
+    case emr::modifyWorldTransform:
+    case emr::smallTextOut:
+    case emr::gradientFill:
+        return 36;
+    case emr::createPen:
+    case emr::paintRgn:
+        return 28;
+    case emr::arc:
+    case emr::chord:
+    case emr::pie:
+    case emr::arcTo:
+    case emr::extCreateFontIndirectW:
+    case emr::frameRgn:
+    case emr::polyTextOutA:
+    case emr::polyTextOutW:
+        return 40;
+    case emr::extCreatePen:
+        return 52;
+    case emr::extTextOutA:
+    case emr::extTextOutW:
+    case emr::setDiBitsToDevice:
+        return 76;
+    case emr::stretchDiBits:
+        return 80;
+    case emr::bitBlt:
+        return 100;
+    case emr::stretchBlt:
+    case emr::alphaBlend:
+    case emr::transparentBlt:
+        return 108;
+    case emr::maskBlt:
+        return 128;
+    case emr::plgBlt:
+        return 140;
+    default:
+        return 8;
+    }
+}
+
+QRectF readRect(LeBytes bytes, qint64 at) {
+    const double left = bytes.i32(at);
+    const double top = bytes.i32(at + 4);
+    const double right = bytes.i32(at + 8);
+    const double bottom = bytes.i32(at + 12);
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+QPointF readPoint(LeBytes bytes, qint64 at) {
+    return QPointF(bytes.i32(at), bytes.i32(at + 4));
+}
+
+QTransform readXform(LeBytes bytes, qint64 at) {
+    return QTransform(bytes.f32(at), bytes.f32(at + 4), bytes.f32(at + 8), bytes.f32(at + 12),
+                      bytes.f32(at + 16), bytes.f32(at + 20));
+}
+
+bool dibTopDown(LeBytes info) {
+    return info.u32(0) >= 16 && info.i32(8) < 0;
+}
+
+qint64 dibPixels(LeBytes info) {
+    if (info.u32(0) < 16)
+        return qint64(info.u16(4)) * info.u16(6);
+    return std::abs(qint64(info.i32(4))) * std::abs(qint64(info.i32(8)));
+}
+
+class EmfPlayback {
+public:
+    EmfPlayback(const QByteArray& bytes, QImage& image, int depth)
+        : bytes_(bytes), image_(image), depth_(depth), objects_(maxObjects) {}
+
+    Status play();
+
+private:
+    Status playRecord(quint32 type, LeBytes record);
+    Status playBitmapRecord(quint32 type, LeBytes record);
+    Status playText(LeBytes record, qint64 emrText, bool wide);
+    Status createObject(quint32 type, LeBytes record);
+    Error recordError(const QString& what, ErrorCause cause = ErrorCause::Damaged) const;
+    Result<QImage> bitmap(LeBytes record, qint64 fieldsAt, const DibOptions& options);
+    Result<QList<QPolygonF>> polyPolygon(LeBytes record, bool small);
+    Result<QPolygonF> points(LeBytes record, qint64 countAt, qint64 pointsAt, bool small);
+    Result<QPainterPath> region(LeBytes record, qint64 at, qint64 size);
+
+    const QByteArray& bytes_;
+    QImage& image_;
+    int depth_;
+    GdiObjectTable objects_;
+    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<GdiPlayer> player_;
+    quint32 currentType_ = 0;
+    qint64 currentIndex_ = 0;
+    qint64 currentOffset_ = 0;
+    qint64 decodedPixels_ = 0;
+};
+
+Error EmfPlayback::recordError(const QString& what, ErrorCause cause) const {
+    return makeError(cause, QStringLiteral("EMF record %1 (%2) at byte %3: %4")
+                                .arg(currentIndex_)
+                                .arg(emfRecordName(currentType_))
+                                .arg(currentOffset_)
+                                .arg(what));
+}
+
+Status EmfPlayback::play() {
+    const LeBytes file(bytes_);
+    if (file.u32(0) != emr::header || !file.has(0, 88) || file.u32(40) != emfSignature)
+        return makeError(ErrorCause::PictureUndecodable, QStringLiteral("EMF header missing"));
+    const quint32 headerSize = file.u32(4);
+    if (headerSize < 88 || headerSize % 4 != 0 || !file.has(0, headerSize))
+        return makeError(ErrorCause::Damaged,
+                         QStringLiteral("EMF header of %1 bytes does not fit the %2 bytes of data")
+                             .arg(headerSize)
+                             .arg(file.size()));
+    const QRectF bounds = readRect(file, 8);
+    const QRectF frame = readRect(file, 24);
+    QSizeF devicePixels(file.i32(72), file.i32(76));
+    QSizeF deviceMm(file.i32(80), file.i32(84));
+    // The micrometre size of newer headers is often garbage; it only stands in for a missing
+    // millimetre size.
+    if ((deviceMm.width() <= 0 || deviceMm.height() <= 0) && headerSize >= 108 &&
+        file.i32(100) > 0 && file.i32(104) > 0)
+        deviceMm = QSizeF(file.i32(100) / 1000.0, file.i32(104) / 1000.0);
+    QSizeF pixelsPerMm(96 / 25.4, 96 / 25.4);
+    if (devicePixels.width() > 0 && devicePixels.height() > 0 && deviceMm.width() > 0 &&
+        deviceMm.height() > 0)
+        pixelsPerMm = QSizeF(devicePixels.width() / deviceMm.width(),
+                             devicePixels.height() / deviceMm.height());
+
+    // The frame (hundredths of a millimetre) in reference-device pixels is what the image shows.
+    QRectF shown(frame.left() * pixelsPerMm.width() / 100, frame.top() * pixelsPerMm.height() / 100,
+                 frame.width() * pixelsPerMm.width() / 100,
+                 frame.height() * pixelsPerMm.height() / 100);
+    if (!(shown.width() > 0 && shown.height() > 0))
+        shown = QRectF(bounds.left(), bounds.top(), bounds.width() + 1, bounds.height() + 1);
+    if (!(shown.width() > 0 && shown.height() > 0))
+        return Nothing{}; // nothing to show: a transparent picture
+
+    painter_ = std::make_unique<QPainter>(&image_);
+    player_ = std::make_unique<GdiPlayer>(painter_.get(), GdiPlayer::Dialect::Emf,
+                                          QRectF(QPointF(0, 0), image_.size()));
+    player_->setDevicePixelsPerMillimetre(pixelsPerMm);
+    player_->setDeviceToImage(
+        QTransform::fromTranslate(-shown.left(), -shown.top()) *
+        QTransform::fromScale(image_.width() / shown.width(), image_.height() / shown.height()));
+
+    qint64 offset = headerSize;
+    for (qint64 index = 1;; ++index) {
+        if (!file.has(offset, 8))
+            break; // ended without an end record, but cleanly between records
+        if (index > limits::maxMetafileRecords)
+            return makeError(
+                ErrorCause::LimitExceeded,
+                QStringLiteral("EMF has more than %1 records").arg(limits::maxMetafileRecords));
+        currentIndex_ = index;
+        currentOffset_ = offset;
+        currentType_ = file.u32(offset);
+        const quint32 size = file.u32(offset + 4);
+        if (size < 8 || size % 4 != 0)
+            return recordError(QStringLiteral("record size %1 is impossible").arg(size));
+        if (!file.has(offset, size))
+            return recordError(
+                QStringLiteral("record of %1 bytes runs past the end of the data").arg(size));
+        if (currentType_ == emr::eof)
+            break;
+        if (size < minimumRecordSize(currentType_))
+            return recordError(QStringLiteral("record of %1 bytes is too short").arg(size));
+        if (auto status = playRecord(currentType_, file.sub(offset, size)); !status)
+            return status;
+        offset += size;
+    }
+    painter_->end();
+    return Nothing{};
+}
+
+Result<QPolygonF> EmfPlayback::points(LeBytes record, qint64 countAt, qint64 pointsAt, bool small) {
+    const quint32 count = record.u32(countAt);
+    const qint64 pointSize = small ? 4 : 8;
+    if (!record.has(pointsAt, qint64(count) * pointSize))
+        return recordError(QStringLiteral("%1 points do not fit the record").arg(count));
+    QPolygonF polygon;
+    polygon.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        const qint64 at = pointsAt + i * pointSize;
+        polygon.append(small ? QPointF(record.i16(at), record.i16(at + 2)) : readPoint(record, at));
+    }
+    return polygon;
+}
+
+Result<QList<QPolygonF>> EmfPlayback::polyPolygon(LeBytes record, bool small) {
+    const quint32 polygons = record.u32(24);
+    const quint32 total = record.u32(28);
+    const qint64 pointSize = small ? 4 : 8;
+    const qint64 pointsAt = 32 + qint64(polygons) * 4;
+    if (!record.has(32, qint64(polygons) * 4) || !record.has(pointsAt, qint64(total) * pointSize))
+        return recordError(QStringLiteral("%1 polygons of %2 points do not fit the record")
+                               .arg(polygons)
+                               .arg(total));
+    QList<QPolygonF> result;
+    qint64 next = 0;
+    for (quint32 p = 0; p < polygons; ++p) {
+        const quint32 count = record.u32(32 + 4 * p);
+        if (count > total - next)
+            return recordError(
+                QStringLiteral("polygon sizes add up to more than %1 points").arg(total));
+        QPolygonF polygon;
+        polygon.reserve(count);
+        for (quint32 i = 0; i < count; ++i, ++next) {
+            const qint64 at = pointsAt + next * pointSize;
+            polygon.append(small ? QPointF(record.i16(at), record.i16(at + 2))
+                                 : readPoint(record, at));
+        }
+        result.append(polygon);
+    }
+    return result;
+}
+
+Result<QPainterPath> EmfPlayback::region(LeBytes record, qint64 at, qint64 size) {
+    const LeBytes data = record.sub(at, size);
+    if (data.isEmpty() || !data.has(0, 32))
+        return recordError(
+            QStringLiteral("region data of %1 bytes does not fit the record").arg(size));
+    const quint32 headerSize = std::max<quint32>(32, data.u32(0));
+    const quint32 count = data.u32(8);
+    if (count > maxRegionRects)
+        return recordError(QStringLiteral("region of %1 rectangles").arg(count),
+                           ErrorCause::LimitExceeded);
+    if (!data.has(headerSize, qint64(count) * 16))
+        return recordError(
+            QStringLiteral("region of %1 rectangles does not fit the record").arg(count));
+    QList<QRect> rects;
+    rects.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        const qint64 r = headerSize + qint64(i) * 16;
+        const QRect rect(QPoint(data.i32(r), data.i32(r + 4)),
+                         QPoint(data.i32(r + 8) - 1, data.i32(r + 12) - 1));
+        if (rect.isValid())
+            rects.append(rect);
+    }
+    QRegion area;
+    area.setRects(rects.constData(), int(rects.size()));
+    QPainterPath path;
+    path.addRegion(area);
+    return path;
+}
+
+Result<QImage> EmfPlayback::bitmap(LeBytes record, qint64 fieldsAt, const DibOptions& options) {
+    // offBmi, cbBmi, offBits, cbBits, one after the other.
+    const quint32 infoAt = record.u32(fieldsAt);
+    const quint32 infoSize = record.u32(fieldsAt + 4);
+    const quint32 bitsAt = record.u32(fieldsAt + 8);
+    const quint32 bitsSize = record.u32(fieldsAt + 12);
+    if (!record.has(infoAt, infoSize) || !record.has(bitsAt, bitsSize))
+        return recordError(QStringLiteral("bitmap lies outside the record"),
+                           ErrorCause::PictureUndecodable);
+    const LeBytes info = record.sub(infoAt, infoSize);
+    decodedPixels_ += dibPixels(info);
+    if (decodedPixels_ > maxDecodedPixelsPerPicture)
+        return recordError(QStringLiteral("bitmaps together have more than %1 pixels")
+                               .arg(maxDecodedPixelsPerPicture),
+                           ErrorCause::LimitExceeded);
+    auto image = decodeDib(info, record.sub(bitsAt, bitsSize), options);
+    if (!image)
+        return recordError(image.error().detail, image.error().cause);
+    return image;
+}
+
+Status EmfPlayback::createObject(quint32 type, LeBytes record) {
+    const quint32 index = record.u32(8);
+    GdiObject object = GdiPlaceholder{};
+    switch (type) {
+    case emr::createPen: {
+        GdiPen pen;
+        pen.style = record.u32(12);
+        pen.width = record.i32(16);
+        pen.color = gdi::colorRef(record.u32(24));
+        object = pen;
+        break;
+    }
+    case emr::extCreatePen: {
+        GdiPen pen;
+        pen.style = record.u32(28);
+        pen.width = record.u32(32);
+        const quint32 brushStyle = record.u32(36);
+        pen.color = gdi::colorRef(record.u32(40));
+        if (brushStyle == 1)
+            pen.style = (pen.style & ~0x0Fu) | 5;
+        const quint32 entries = record.u32(48);
+        if ((pen.style & 0x0F) == 7 && entries <= 16 && record.has(52, 4 * qint64(entries)))
+            for (quint32 i = 0; i < entries; ++i)
+                pen.dashes.append(record.u32(52 + 4 * i));
+        object = pen;
+        break;
+    }
+    case emr::createBrushIndirect: {
+        GdiBrush brush;
+        const quint32 style = record.u32(12);
+        brush.color = gdi::colorRef(record.u32(16));
+        brush.hatch = int(record.u32(20));
+        brush.kind = style == 1   ? GdiBrush::Kind::Null
+                     : style == 2 ? GdiBrush::Kind::Hatched
+                                  : GdiBrush::Kind::Solid;
+        object = brush;
+        break;
+    }
+    case emr::createMonoBrush:
+    case emr::createDibPatternBrushPt: {
+        GdiBrush brush;
+        DibOptions options;
+        options.colorsAreIndices = record.u32(12) == 1;
+        auto pattern = bitmap(record, 16, options);
+        if (!pattern)
+            return pattern.error();
+        brush.kind = GdiBrush::Kind::Pattern;
+        brush.pattern = *pattern;
+        brush.monochrome = type == emr::createMonoBrush;
+        brush.color = Qt::gray;
+        object = brush;
+        break;
+    }
+    case emr::extCreateFontIndirectW: {
+        GdiFont font;
+        font.height = record.i32(12);
+        font.width = record.i32(16);
+        font.escapement = record.i32(20);
+        font.weight = record.i32(28);
+        font.italic = record.u8(32) != 0;
+        font.underline = record.u8(33) != 0;
+        font.strikeOut = record.u8(34) != 0;
+        font.charSet = record.u8(35);
+        font.pitchAndFamily = record.u8(39);
+        QString face;
+        for (qint64 at = 40; at + 2 <= std::min<qint64>(record.size(), 40 + 64); at += 2) {
+            const quint16 c = record.u16(at);
+            if (c == 0)
+                break;
+            face.append(QChar(c));
+        }
+        font.faceName = face;
+        object = font;
+        break;
+    }
+    default:
+        break;
+    }
+    if (index & 0x80000000u)
+        return Nothing{}; // stock objects cannot be replaced
+    if (!objects_.put(index, std::move(object)))
+        return recordError(
+            QStringLiteral("object index %1 is beyond %2").arg(index).arg(maxObjects),
+            ErrorCause::LimitExceeded);
+    return Nothing{};
+}
+
+Status EmfPlayback::playText(LeBytes record, qint64 emrText, bool wide) {
+    TextRun run;
+    run.reference = readPoint(record, emrText);
+    const quint32 count = record.u32(emrText + 8);
+    const quint32 textAt = record.u32(emrText + 12);
+    run.options = record.u32(emrText + 16);
+    run.rect = readRect(record, emrText + 20);
+    run.hasRect = (run.options & (gdi::etoOpaque | gdi::etoClipped)) != 0;
+    const quint32 dxAt = record.u32(emrText + 36);
+    if (count == 0) {
+        player_->textOut(run);
+        return Nothing{};
+    }
+    const qint64 unit = wide ? 2 : 1;
+    if (!record.has(textAt, qint64(count) * unit))
+        return recordError(QStringLiteral("%1 characters do not fit the record").arg(count));
+    if (wide) {
+        run.text.reserve(count);
+        for (quint32 i = 0; i < count; ++i)
+            run.text.append(QChar(record.u16(textAt + 2 * qint64(i))));
+    } else {
+        run.text = decodeCharSetText(record.bytes(textAt, count), player_->dc().font.charSet);
+    }
+    // ETO_PDY: each advance is followed by a vertical one.
+    const qint64 step = (run.options & 0x2000) ? 8 : 4;
+    if (dxAt != 0 && record.has(dxAt, qint64(count) * step)) {
+        run.dx.reserve(count);
+        for (quint32 i = 0; i < count; ++i)
+            run.dx.append(record.i32(dxAt + i * step));
+        if (!wide && run.text.size() != qsizetype(count))
+            run.dx.clear(); // multi-byte text: the advances are per byte
+    }
+    player_->textOut(run);
+    return Nothing{};
+}
+
+Status EmfPlayback::playBitmapRecord(quint32 type, LeBytes record) {
+    GdiPlayer& p = *player_;
+    switch (type) {
+    case emr::stretchDiBits: {
+        const QRectF target(record.i32(24), record.i32(28), record.i32(72), record.i32(76));
+        const double xSrc = record.i32(32), ySrc = record.i32(36);
+        const double cxSrc = record.i32(40), cySrc = record.i32(44);
+        const quint32 rop = record.u32(68);
+        if (record.u32(52) == 0) {
+            p.patBlt(target, rop);
+            return Nothing{};
+        }
+        DibOptions options;
+        options.colorsAreIndices = record.u32(64) == 1;
+        auto image = bitmap(record, 48, options);
+        if (!image)
+            return image.error();
+        const bool topDown = dibTopDown(record.sub(record.u32(48), record.u32(52)));
+        const double top = topDown ? ySrc : image->height() - ySrc - cySrc;
+        p.drawBitmap(target, *image, QRectF(xSrc, top, cxSrc, cySrc), rop);
+        return Nothing{};
+    }
+    case emr::setDiBitsToDevice: {
+        const double xSrc = record.i32(32), ySrc = record.i32(36);
+        const double cxSrc = record.i32(40), cySrc = record.i32(44);
+        const QRectF target(record.i32(24), record.i32(28), cxSrc, cySrc);
+        DibOptions options;
+        options.colorsAreIndices = record.u32(64) == 1;
+        options.allowPartialRows = true;
+        auto image = bitmap(record, 48, options);
+        if (!image)
+            return image.error();
+        const bool topDown = dibTopDown(record.sub(record.u32(48), record.u32(52)));
+        const double top = topDown ? ySrc : image->height() - ySrc - cySrc;
+        p.drawBitmap(target, *image, QRectF(xSrc, top, cxSrc, cySrc), gdi::ropSrcCopy);
+        return Nothing{};
+    }
+    case emr::bitBlt:
+    case emr::stretchBlt:
+    case emr::alphaBlend:
+    case emr::transparentBlt:
+    case emr::maskBlt: {
+        const QRectF target(record.i32(24), record.i32(28), record.i32(32), record.i32(36));
+        const quint32 rop = type == emr::alphaBlend || type == emr::transparentBlt ? gdi::ropSrcCopy
+                                                                                   : record.u32(40);
+        const double xSrc = record.i32(44), ySrc = record.i32(48);
+        if (record.u32(88) == 0) {
+            if (type == emr::bitBlt || type == emr::stretchBlt)
+                p.patBlt(target, rop);
+            return Nothing{};
+        }
+        const bool stretched = type != emr::bitBlt && type != emr::maskBlt;
+        const double cxSrc = stretched ? record.i32(100) : target.width();
+        const double cySrc = stretched ? record.i32(104) : target.height();
+        DibOptions options;
+        options.colorsAreIndices = record.u32(80) == 1;
+        double opacity = 1;
+        if (type == emr::alphaBlend) {
+            options.keepAlpha = (record.u8(43) & 1) != 0;
+            opacity = record.u8(42) / 255.0;
+        }
+        auto image = bitmap(record, 84, options);
+        if (!image)
+            return image.error();
+        QImage shown = *image;
+        if (type == emr::transparentBlt) {
+            const QRgb key = gdi::colorRef(record.u32(40)).rgb() & 0xFFFFFF;
+            shown = shown.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < shown.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+                for (int x = 0; x < shown.width(); ++x)
+                    if ((line[x] & 0xFFFFFF) == key)
+                        line[x] = 0;
+            }
+        } else if (type == emr::maskBlt && record.u32(116) != 0) {
+            // Where the mask is 0 the destination stays as it was.
+            auto mask = bitmap(record, 112, DibOptions{});
+            if (!mask)
+                return mask.error();
+            const int xMask = record.i32(100), yMask = record.i32(104);
+            shown = shown.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < shown.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+                const int my = y - int(ySrc) + yMask;
+                for (int x = 0; x < shown.width(); ++x) {
+                    const int mx = x - int(xSrc) + xMask;
+                    const bool keep = mx >= 0 && my >= 0 && mx < mask->width() &&
+                                      my < mask->height() && qGray(mask->pixel(mx, my)) >= 128;
+                    if (!keep)
+                        line[x] = 0;
+                }
+            }
+        }
+        p.drawBitmap(target, shown, QRectF(xSrc, ySrc, cxSrc, cySrc),
+                     type == emr::maskBlt ? gdi::ropSrcCopy : rop, opacity);
+        return Nothing{};
+    }
+    default:
+        return Nothing{};
+    }
+}
+
+Status EmfPlayback::playRecord(quint32 type, LeBytes record) {
+    GdiPlayer& p = *player_;
+    DcState& dc = p.dc();
+    switch (type) {
+    case emr::header:
+        break;
+    case emr::polyBezier:
+    case emr::polygon:
+    case emr::polyline:
+    case emr::polyBezierTo:
+    case emr::polylineTo:
+    case emr::polyBezier16:
+    case emr::polygon16:
+    case emr::polyline16:
+    case emr::polyBezierTo16:
+    case emr::polylineTo16: {
+        const bool small = type >= emr::polyBezier16;
+        auto pts = points(record, 24, 28, small);
+        if (!pts)
+            return pts.error();
+        const quint32 kind = small ? type - emr::polyBezier16 + emr::polyBezier : type;
+        if (kind == emr::polyBezier)
+            p.polyBezier(*pts);
+        else if (kind == emr::polygon)
+            p.polygon(*pts);
+        else if (kind == emr::polyline)
+            p.polyline(*pts);
+        else if (kind == emr::polyBezierTo)
+            p.polyBezierTo(*pts);
+        else
+            p.polylineTo(*pts);
+        break;
+    }
+    case emr::polyPolyline:
+    case emr::polyPolygon:
+    case emr::polyPolyline16:
+    case emr::polyPolygon16: {
+        auto polygons = polyPolygon(record, type >= emr::polyPolyline16);
+        if (!polygons)
+            return polygons.error();
+        if (type == emr::polyPolygon || type == emr::polyPolygon16)
+            p.polyPolygon(*polygons);
+        else
+            p.polyPolyline(*polygons);
+        break;
+    }
+    case emr::polyDraw:
+    case emr::polyDraw16: {
+        const bool small = type == emr::polyDraw16;
+        auto pts = points(record, 24, 28, small);
+        if (!pts)
+            return pts.error();
+        const qint64 typesAt = 28 + pts->size() * (small ? 4 : 8);
+        if (!record.has(typesAt, pts->size()))
+            return recordError(QStringLiteral("point types do not fit the record"));
+        p.polyDraw(*pts, record.bytes(typesAt, pts->size()));
+        break;
+    }
+    case emr::setWindowExtEx:
+        p.setWindowExt(QSizeF(record.i32(8), record.i32(12)));
+        break;
+    case emr::setWindowOrgEx:
+        p.setWindowOrg(readPoint(record, 8));
+        break;
+    case emr::setViewportExtEx:
+        p.setViewportExt(QSizeF(record.i32(8), record.i32(12)));
+        break;
+    case emr::setViewportOrgEx:
+        p.setViewportOrg(readPoint(record, 8));
+        break;
+    case emr::scaleViewportExtEx:
+    case emr::scaleWindowExtEx: {
+        const double xNum = record.i32(8), xDenom = record.i32(12);
+        const double yNum = record.i32(16), yDenom = record.i32(20);
+        if (type == emr::scaleWindowExtEx)
+            p.scaleWindowExt(xNum, xDenom, yNum, yDenom);
+        else
+            p.scaleViewportExt(xNum, xDenom, yNum, yDenom);
+        break;
+    }
+    case emr::setMapMode:
+        p.setMapMode(int(record.u32(8)));
+        break;
+    case emr::setWorldTransform:
+        p.setWorldTransform(readXform(record, 8));
+        break;
+    case emr::modifyWorldTransform:
+        p.modifyWorldTransform(readXform(record, 8), int(record.u32(32)));
+        break;
+    case emr::setPixelV:
+        p.setPixel(readPoint(record, 8), gdi::colorRef(record.u32(16)));
+        break;
+    case emr::setBkMode:
+        dc.bkOpaque = record.u32(8) == 2;
+        break;
+    case emr::setPolyFillMode:
+        dc.fillRule = record.u32(8) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
+        break;
+    case emr::setRop2:
+        dc.rop2 = int(record.u32(8));
+        break;
+    case emr::setTextAlign:
+        dc.textAlign = record.u32(8);
+        break;
+    case emr::setTextColor:
+        dc.textColor = gdi::colorRef(record.u32(8));
+        break;
+    case emr::setBkColor:
+        dc.bkColor = gdi::colorRef(record.u32(8));
+        break;
+    case emr::setArcDirection:
+        dc.arcClockwise = record.u32(8) == 2;
+        break;
+    case emr::setMiterLimit: {
+        const quint32 raw = record.u32(8);
+        const float asFloat = record.f32(8);
+        // Written as a float by some programs and as an integer by others.
+        p.setMiterLimit(raw > 0 && raw < 1000
+                            ? double(raw)
+                            : (std::isfinite(asFloat) && asFloat > 0 && asFloat < 1000
+                                   ? double(asFloat)
+                                   : 10.0));
+        break;
+    }
+    case emr::moveToEx:
+        p.moveTo(readPoint(record, 8));
+        break;
+    case emr::lineTo:
+        p.lineTo(readPoint(record, 8));
+        break;
+    case emr::saveDc:
+        if (auto status = p.saveDc(); !status)
+            return recordError(status.error().detail, status.error().cause);
+        break;
+    case emr::restoreDc:
+        p.restoreDc(record.i32(8));
+        break;
+    case emr::selectObject: {
+        const quint32 index = record.u32(8);
+        if (index & 0x80000000u) {
+            p.select(gdi::stockObject(index));
+        } else if (const GdiObject* object = objects_.get(index)) {
+            p.select(*object);
+        }
+        break;
+    }
+    case emr::deleteObject:
+        objects_.remove(record.u32(8));
+        break;
+    case emr::createPen:
+    case emr::extCreatePen:
+    case emr::createBrushIndirect:
+    case emr::createMonoBrush:
+    case emr::createDibPatternBrushPt:
+    case emr::extCreateFontIndirectW:
+    case emr::createPalette:
+    case emr::createColorSpace:
+    case emr::createColorSpaceW:
+        return createObject(type, record);
+    case emr::angleArc:
+        p.angleArc(readPoint(record, 8), record.u32(16), record.f32(20), record.f32(24));
+        break;
+    case emr::ellipse:
+        p.ellipse(readRect(record, 8));
+        break;
+    case emr::rectangle:
+        p.rectangle(readRect(record, 8));
+        break;
+    case emr::roundRect:
+        p.roundRect(readRect(record, 8), QSizeF(record.i32(24), record.i32(28)));
+        break;
+    case emr::arc:
+    case emr::chord:
+    case emr::pie:
+    case emr::arcTo: {
+        const ArcKind kind = type == emr::arc     ? ArcKind::Arc
+                             : type == emr::chord ? ArcKind::Chord
+                             : type == emr::pie   ? ArcKind::Pie
+                                                  : ArcKind::ArcTo;
+        p.arc(readRect(record, 8), readPoint(record, 24), readPoint(record, 32), kind);
+        break;
+    }
+    case emr::beginPath:
+        p.beginPath();
+        break;
+    case emr::endPath:
+        p.endPath();
+        break;
+    case emr::closeFigure:
+        p.closeFigure();
+        break;
+    case emr::fillPath:
+        p.fillPath();
+        break;
+    case emr::strokePath:
+        p.strokePath();
+        break;
+    case emr::strokeAndFillPath:
+        p.strokeAndFillPath();
+        break;
+    case emr::abortPath:
+        p.abortPath();
+        break;
+    case emr::selectClipPath:
+        p.selectClipPath(int(record.u32(8)));
+        break;
+    case emr::intersectClipRect:
+        p.intersectClipRect(readRect(record, 8));
+        break;
+    case emr::excludeClipRect:
+        p.excludeClipRect(readRect(record, 8));
+        break;
+    case emr::offsetClipRgn:
+        p.offsetClip(readPoint(record, 8));
+        break;
+    case emr::extSelectClipRgn: {
+        const quint32 size = record.u32(8);
+        const int mode = int(record.u32(12));
+        if (size == 0) {
+            p.selectClipRegion(std::nullopt, mode);
+            break;
+        }
+        auto area = region(record, 16, size);
+        if (!area)
+            return area.error();
+        p.selectClipRegion(*area, mode);
+        break;
+    }
+    case emr::fillRgn:
+    case emr::frameRgn:
+    case emr::paintRgn: {
+        const quint32 size = record.u32(24);
+        const qint64 at = type == emr::fillRgn ? 32 : type == emr::frameRgn ? 40 : 28;
+        auto area = region(record, at, size);
+        if (!area)
+            return area.error();
+        if (type == emr::paintRgn) {
+            p.paintRegion(*area);
+            break;
+        }
+        const quint32 index = record.u32(28);
+        const GdiObject object = (index & 0x80000000u)
+                                     ? gdi::stockObject(index)
+                                     : (objects_.get(index) ? *objects_.get(index) : GdiObject{});
+        const auto* brush = std::get_if<GdiBrush>(&object);
+        if (!brush)
+            break;
+        if (type == emr::fillRgn)
+            p.fillRegion(*area, *brush);
+        else
+            p.frameRegion(*area, *brush, QSizeF(record.i32(32), record.i32(36)));
+        break;
+    }
+    case emr::extTextOutA:
+    case emr::extTextOutW:
+        return playText(record, 36, type == emr::extTextOutW);
+    case emr::polyTextOutA:
+    case emr::polyTextOutW: {
+        const quint32 strings = record.u32(36);
+        if (!record.has(40, qint64(strings) * 40))
+            return recordError(QStringLiteral("%1 strings do not fit the record").arg(strings));
+        for (quint32 i = 0; i < strings; ++i)
+            if (auto status = playText(record, 40 + 40 * qint64(i), type == emr::polyTextOutW);
+                !status)
+                return status;
+        break;
+    }
+    case emr::smallTextOut: {
+        TextRun run;
+        run.reference = QPointF(record.i32(8), record.i32(12));
+        const quint32 count = record.u32(16);
+        run.options = record.u32(20);
+        qint64 textAt = 36;
+        if (!(run.options & 0x0100)) { // ETO_NO_RECT
+            run.rect = readRect(record, 36);
+            run.hasRect = (run.options & (gdi::etoOpaque | gdi::etoClipped)) != 0;
+            textAt += 16;
+        }
+        const bool narrow = (run.options & 0x0200) != 0; // ETO_SMALL_CHARS
+        if (!record.has(textAt, qint64(count) * (narrow ? 1 : 2)))
+            return recordError(QStringLiteral("%1 characters do not fit the record").arg(count));
+        for (quint32 i = 0; i < count; ++i)
+            run.text.append(narrow ? QChar(record.u8(textAt + i))
+                                   : QChar(record.u16(textAt + 2 * i)));
+        p.textOut(run);
+        break;
+    }
+    case emr::stretchDiBits:
+    case emr::setDiBitsToDevice:
+    case emr::bitBlt:
+    case emr::stretchBlt:
+    case emr::alphaBlend:
+    case emr::transparentBlt:
+    case emr::maskBlt:
+        return playBitmapRecord(type, record);
+    case emr::gradientFill: {
+        const quint32 vertices = record.u32(24);
+        const quint32 shapes = record.u32(28);
+        const quint32 mode = record.u32(32);
+        const qint64 shapeSize = mode == 2 ? 12 : 8;
+        const qint64 shapesAt = 36 + qint64(vertices) * 16;
+        if (!record.has(36, qint64(vertices) * 16) ||
+            !record.has(shapesAt, qint64(shapes) * shapeSize))
+            return recordError(QStringLiteral("%1 vertices and %2 shapes do not fit the record")
+                                   .arg(vertices)
+                                   .arg(shapes));
+        auto vertex = [&](quint32 i, QPointF& point, QColor& color) {
+            if (i >= vertices)
+                return false;
+            const qint64 at = 36 + qint64(i) * 16;
+            point = readPoint(record, at);
+            color =
+                QColor(record.u16(at + 8) >> 8, record.u16(at + 10) >> 8, record.u16(at + 12) >> 8);
+            return true;
+        };
+        for (quint32 s = 0; s < shapes; ++s) {
+            const qint64 at = shapesAt + s * shapeSize;
+            if (mode == 2) {
+                QPolygonF corners(3);
+                QList<QColor> colors(3);
+                bool ok = true;
+                for (int k = 0; k < 3; ++k)
+                    ok = ok && vertex(record.u32(at + 4 * k), corners[k], colors[k]);
+                if (ok)
+                    p.gradientTriangle(corners, colors);
+            } else {
+                QPointF a, b;
+                QColor ca, cb;
+                if (vertex(record.u32(at), a, ca) && vertex(record.u32(at + 4), b, cb))
+                    p.gradientRect(QRectF(a, b), ca, cb, mode == 1);
+            }
+        }
+        break;
+    }
+    default:
+        break; // records that change nothing this player draws
+    }
+    return Nothing{};
+}
+
+} // namespace
+
+Status renderEmf(const QByteArray& bytes, QImage& image, int depth) {
+    EmfPlayback playback(bytes, image, depth);
+    return playback.play();
+}
+
+} // namespace deck::metafile

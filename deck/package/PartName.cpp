@@ -1,0 +1,90 @@
+#include "PartName.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace deck::package {
+
+namespace {
+
+QString percentDecoded(const QString& text) {
+    if (!text.contains(QLatin1Char('%')))
+        return text;
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toUtf8()));
+}
+
+bool isAbsoluteUri(const QString& target) {
+    // A scheme: letters, digits, "+", "-", "." before the first ":" and before any "/".
+    const qsizetype colon = target.indexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return false;
+    const qsizetype slash = target.indexOf(QLatin1Char('/'));
+    if (slash >= 0 && slash < colon)
+        return false;
+    for (qsizetype i = 0; i < colon; ++i) {
+        const QChar c = target.at(i);
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+              c == QLatin1Char('.')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString normalizePartName(const QString& name) {
+    QString text = percentDecoded(name);
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList segments = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList kept;
+    for (const QString& segment : segments) {
+        if (segment == QLatin1String("."))
+            continue;
+        if (segment == QLatin1String("..")) {
+            if (!kept.isEmpty())
+                kept.removeLast();
+            continue;
+        }
+        kept.append(segment);
+    }
+    if (kept.isEmpty())
+        return {};
+    return QLatin1Char('/') + kept.join(QLatin1Char('/'));
+}
+
+QString partKey(const QString& partName) {
+    return partName.toLower();
+}
+
+QString resolveTarget(const QString& sourcePart, const QString& target) {
+    QString path = target.trimmed();
+    const qsizetype hash = path.indexOf(QLatin1Char('#'));
+    if (hash >= 0)
+        path.truncate(hash);
+    if (path.isEmpty() || isAbsoluteUri(path))
+        return {};
+    if (path.startsWith(QLatin1Char('/')))
+        return normalizePartName(path);
+    const qsizetype lastSlash = sourcePart.lastIndexOf(QLatin1Char('/'));
+    const QString folder = lastSlash >= 0 ? sourcePart.left(lastSlash + 1) : QStringLiteral("/");
+    return normalizePartName(folder + path);
+}
+
+QString relationshipsPartFor(const QString& sourcePart) {
+    const QString part = normalizePartName(sourcePart);
+    if (part.isEmpty())
+        return QStringLiteral("/_rels/.rels");
+    const qsizetype lastSlash = part.lastIndexOf(QLatin1Char('/'));
+    return part.left(lastSlash + 1) + QStringLiteral("_rels/") + part.mid(lastSlash + 1) +
+           QStringLiteral(".rels");
+}
+
+QString partExtension(const QString& partName) {
+    const qsizetype lastSlash = partName.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = partName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < lastSlash)
+        return {};
+    return partName.mid(dot + 1).toLower();
+}
+
+} // namespace deck::package

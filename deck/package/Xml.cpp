@@ -1,0 +1,197 @@
+#include "Xml.h"
+
+#include "XmlNamespaces.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace deck::package {
+
+namespace {
+
+constexpr std::string_view unknownPrefix = "?";
+
+// Each element costs the parsed tree some 60 bytes beyond its text. Real parts have well under
+// a million of them; a part of nothing but tiny elements is refused before it fills memory.
+constexpr qsizetype maxMarkupCount = 2 * 1000 * 1000;
+
+// The prefixes in scope while walking the tree: each declaration pushes the fixed prefix of its
+// namespace, leaving its element pops it again.
+class PrefixScopes {
+public:
+    void declare(int depth, const std::string& prefix, std::string_view uri) {
+        std::string_view fixed = fixedPrefixFor(uri);
+        if (fixed.empty())
+            fixed = unknownPrefix;
+        bindings_[prefix].push_back(std::string(fixed));
+        declared_.push_back({depth, prefix});
+    }
+
+    void leave(int depth) {
+        while (!declared_.empty() && declared_.back().depth == depth) {
+            auto found = bindings_.find(declared_.back().prefix);
+            found->second.pop_back();
+            declared_.pop_back();
+        }
+    }
+
+    // The fixed prefix for a prefix written in the file; "" stays "" when no default namespace is
+    // declared.
+    std::string_view fixedFor(const std::string& prefix) const {
+        const auto found = bindings_.find(prefix);
+        if (found == bindings_.end() || found->second.empty())
+            return prefix.empty() ? std::string_view() : unknownPrefix;
+        return found->second.back();
+    }
+
+private:
+    struct Declaration {
+        int depth;
+        std::string prefix;
+    };
+    std::unordered_map<std::string, std::vector<std::string>> bindings_;
+    std::vector<Declaration> declared_;
+};
+
+std::string fixedName(const PrefixScopes& scopes, std::string_view name, bool isAttribute) {
+    const std::size_t colon = name.find(':');
+    std::string prefix =
+        colon == std::string_view::npos ? std::string() : std::string(name.substr(0, colon));
+    const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+    // Unprefixed attributes belong to no namespace; "xml:" is bound by XML itself.
+    if ((isAttribute && prefix.empty()) || prefix == "xml")
+        return std::string(name);
+    const std::string_view fixed = scopes.fixedFor(prefix);
+    if (fixed.empty())
+        return std::string(local);
+    std::string result(fixed);
+    result += ':';
+    result += local;
+    return result;
+}
+
+// "a14 p14" -> the fixed prefixes of those declarations, unknown ones as "?".
+std::string fixedRequires(const PrefixScopes& scopes, std::string_view required) {
+    std::string result;
+    std::size_t start = 0;
+    while (start < required.size()) {
+        std::size_t end = required.find_first_of(" \t\r\n", start);
+        if (end == std::string_view::npos)
+            end = required.size();
+        if (end > start) {
+            const std::string prefix(required.substr(start, end - start));
+            std::string_view fixed = scopes.fixedFor(prefix);
+            if (fixed.empty())
+                fixed = unknownPrefix;
+            if (!result.empty())
+                result += ' ';
+            result += fixed;
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+void enter(pugi::xml_node node, int depth, PrefixScopes& scopes) {
+    for (pugi::xml_attribute attribute : node.attributes()) {
+        const std::string_view name = attribute.name();
+        if (name == "xmlns")
+            scopes.declare(depth, std::string(), attribute.value());
+        else if (name.substr(0, 6) == "xmlns:")
+            scopes.declare(depth, std::string(name.substr(6)), attribute.value());
+    }
+    node.set_name(fixedName(scopes, node.name(), false).c_str());
+    for (pugi::xml_attribute attribute : node.attributes()) {
+        const std::string_view name = attribute.name();
+        if (name == "xmlns" || name.substr(0, 6) == "xmlns:")
+            continue;
+        if (name.find(':') != std::string_view::npos)
+            attribute.set_name(fixedName(scopes, name, true).c_str());
+    }
+    if (std::strcmp(node.name(), "mc:Choice") == 0) {
+        pugi::xml_attribute required = node.attribute("Requires");
+        if (required)
+            required.set_value(fixedRequires(scopes, required.value()).c_str());
+    }
+}
+
+pugi::xml_node firstChildElement(pugi::xml_node node) {
+    pugi::xml_node child = node.first_child();
+    while (child && child.type() != pugi::node_element)
+        child = child.next_sibling();
+    return child;
+}
+
+pugi::xml_node nextSiblingElement(pugi::xml_node node) {
+    pugi::xml_node sibling = node.next_sibling();
+    while (sibling && sibling.type() != pugi::node_element)
+        sibling = sibling.next_sibling();
+    return sibling;
+}
+
+// Walks the elements in document order without recursion, so that deep nesting in a hostile part
+// cannot exhaust the stack.
+void fixPrefixes(XmlDocument& document) {
+    PrefixScopes scopes;
+    pugi::xml_node node = document.document_element();
+    int depth = 0;
+    while (node) {
+        enter(node, depth, scopes);
+        if (pugi::xml_node child = firstChildElement(node)) {
+            node = child;
+            ++depth;
+            continue;
+        }
+        while (node) {
+            scopes.leave(depth);
+            if (pugi::xml_node sibling = nextSiblingElement(node)) {
+                node = sibling;
+                break;
+            }
+            node = node.parent();
+            --depth;
+            if (depth < 0 || node.type() != pugi::node_element)
+                return;
+        }
+    }
+}
+
+} // namespace
+
+Result<std::unique_ptr<XmlDocument>> parseXml(const QByteArray& bytes, const QString& partName) {
+    if (bytes.count('<') > maxMarkupCount)
+        return makeError(
+            ErrorCause::LimitExceeded,
+            QStringLiteral("%1 has more than %2 XML elements").arg(partName).arg(maxMarkupCount));
+    auto document = std::make_unique<XmlDocument>();
+    const pugi::xml_parse_result parsed = document->load_buffer(
+        bytes.constData(), std::size_t(bytes.size()), pugi::parse_default, pugi::encoding_auto);
+    if (!parsed)
+        return makeError(ErrorCause::Damaged,
+                         QStringLiteral("%1 is not well-formed XML (%2 at byte %3)")
+                             .arg(partName, QString::fromUtf8(parsed.description()))
+                             .arg(parsed.offset));
+    if (!document->document_element())
+        return makeError(ErrorCause::Damaged,
+                         QStringLiteral("%1 has no XML element").arg(partName));
+    fixPrefixes(*document);
+    return document;
+}
+
+const char* localName(const char* name) {
+    const char* colon = std::strrchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+bool isUnderstoodPrefix(const QString& prefix) {
+    return !prefix.isEmpty() && prefix != QLatin1String(unknownPrefix.data(), unknownPrefix.size());
+}
+
+QString attributeText(pugi::xml_node node, const char* name) {
+    return QString::fromUtf8(node.attribute(name).value());
+}
+
+} // namespace deck::package

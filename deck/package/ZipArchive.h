@@ -1,0 +1,52 @@
+#pragma once
+
+#include "PackageLimits.h"
+#include "deck/Result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct zip;
+
+namespace deck::package {
+
+// A zip file read through libzip within the package limits. Every read is counted against the
+// limits, and an entry is unpacked in chunks so that a lying or hostile entry stops at the limit
+// instead of filling memory.
+class ZipArchive {
+public:
+    struct Entry {
+        QString name;            // as stored in the zip
+        std::uint64_t index = 0; // libzip's index
+        std::int64_t size = 0;   // unpacked size the zip declares
+        std::int64_t packedSize = 0;
+    };
+
+    static Result<std::unique_ptr<ZipArchive>> open(const QString& path,
+                                                    const PackageLimits& limits);
+    ~ZipArchive();
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    // The file entries (folders left out).
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    // The unpacked bytes of an entry, at most maxBytes of them (and within the limits).
+    Result<QByteArray> read(const Entry& entry, std::int64_t maxBytes);
+
+    // Bytes unpacked by all reads so far.
+    std::int64_t unpackedBytes() const { return unpacked_; }
+
+private:
+    ZipArchive(zip* archive, PackageLimits limits);
+
+    zip* zip_;
+    PackageLimits limits_;
+    std::vector<Entry> entries_;
+    std::int64_t unpacked_ = 0;
+};
+
+} // namespace deck::package

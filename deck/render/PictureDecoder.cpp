@@ -1,0 +1,161 @@
+#include "PictureDecoder.h"
+
+#include "../Limits.h"
+#include "../metafile/MetafileRenderer.h"
+#include "BitmapFileHeader.h"
+#include "ClaimedSize.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <algorithm>
+
+namespace deck {
+
+namespace {
+
+// A picture's fallback may itself carry one; only this many are followed.
+constexpr int maxFallbackDepth = 2;
+
+bool isVector(PictureFormat format) {
+    return format == PictureFormat::Emf || format == PictureFormat::Wmf ||
+           format == PictureFormat::Pict || format == PictureFormat::Svg;
+}
+
+QByteArray readerFormat(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Png:
+        return QByteArrayLiteral("png");
+    case PictureFormat::Jpeg:
+        return QByteArrayLiteral("jpeg");
+    case PictureFormat::Gif:
+        return QByteArrayLiteral("gif");
+    case PictureFormat::Bmp:
+        return QByteArrayLiteral("bmp");
+    case PictureFormat::Tiff:
+        return QByteArrayLiteral("tiff");
+    default:
+        return {};
+    }
+}
+
+// The image readers refuse allocations above a process-wide bound of their own. It is raised
+// once so that every picture within limits::maxImagePixels can be decoded, even at 16 bits per
+// channel; the pixel count read from the header is the bound the engine enforces itself.
+void raiseReaderAllocationLimit() {
+    static const bool raised = [] {
+        constexpr std::int64_t bytesPerPixel = 8;
+        const auto neededMegabytes =
+            int(limits::maxImagePixels * bytesPerPixel / (1024 * 1024) + 1);
+        if (QImageReader::allocationLimit() != 0 &&
+            QImageReader::allocationLimit() < neededMegabytes)
+            QImageReader::setAllocationLimit(neededMegabytes);
+        return true;
+    }();
+    Q_UNUSED(raised);
+}
+
+Error tooManyPixels(std::int64_t width, std::int64_t height) {
+    return makeError(ErrorCause::LimitExceeded,
+                     QStringLiteral("the picture has %1 x %2 pixels, more than the %3 the engine "
+                                    "decodes")
+                         .arg(width)
+                         .arg(height)
+                         .arg(limits::maxImagePixels));
+}
+
+Error tooManyPixels(QSize size) {
+    return tooManyPixels(size.width(), size.height());
+}
+
+Error tooManyPixels(const ClaimedSize& size) {
+    return tooManyPixels(size.width, size.height);
+}
+
+bool passesPixelLimit(QSize size) {
+    return std::int64_t(size.width()) * size.height() <= limits::maxImagePixels;
+}
+
+Result<QImage> decodeRaster(const PictureData& picture) {
+    QByteArray bytes = picture.bytes;
+    if (bytes.isEmpty())
+        return makeError(ErrorCause::PictureUndecodable, QStringLiteral("the picture is empty"));
+    if (looksLikeHeaderlessBitmap(bytes))
+        bytes = withBitmapFileHeader(bytes);
+
+    PictureFormat format = sniffPictureFormat(bytes);
+    if (readerFormat(format).isEmpty())
+        format = picture.format;
+
+    // The header first: a picture that claims too many pixels is refused before any decoding.
+    if (const auto claimed = claimedSize(bytes);
+        claimed && claimed->pixels() > limits::maxImagePixels)
+        return tooManyPixels(*claimed);
+
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    raiseReaderAllocationLimit();
+    QImageReader reader(&buffer, readerFormat(format));
+    reader.setAutoTransform(false);
+
+    // Formats the header check does not know are asked through the reader.
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && !passesPixelLimit(claimed))
+        return tooManyPixels(claimed);
+
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        const QString what =
+            format == PictureFormat::None ? QStringLiteral("picture") : formatName(format);
+        QString reason = reader.errorString();
+        if (reason.isEmpty() || reason == QStringLiteral("Unknown error"))
+            reason = QStringLiteral("the data is not a valid %1 image").arg(what);
+        return makeError(ErrorCause::PictureUndecodable,
+                         QStringLiteral("%1: %2").arg(what, reason));
+    }
+    if (!passesPixelLimit(image.size()))
+        return tooManyPixels(image.size());
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+Result<QImage> decodeVector(const PictureData& picture, QSize sizeHint, int depth);
+
+Result<QImage> decodeAtDepth(const PictureData& picture, QSize sizeHint, int depth) {
+    if (isVector(picture.format))
+        return decodeVector(picture, sizeHint, depth);
+    if (picture.format == PictureFormat::None) {
+        // A reader that could not tell the kind: the bytes may still be a vector picture.
+        const PictureFormat sniffed = sniffPictureFormat(picture.bytes);
+        if (isVector(sniffed)) {
+            PictureData known = picture;
+            known.format = sniffed;
+            return decodeVector(known, sizeHint, depth);
+        }
+    }
+    return decodeRaster(picture);
+}
+
+Result<QImage> decodeVector(const PictureData& picture, QSize sizeHint, int depth) {
+
+    if (!sizeHint.isValid() || sizeHint.isEmpty())
+        return makeError(ErrorCause::NothingToDraw,
+                         QStringLiteral("no size was given to draw the %1 picture at")
+                             .arg(formatName(picture.format)));
+    if (!passesPixelLimit(sizeHint))
+        return tooManyPixels(sizeHint);
+
+    Result<QImage> drawn = renderVectorPicture(picture, sizeHint);
+    if (drawn.ok() || !picture.fallback || depth >= maxFallbackDepth)
+        return drawn;
+    Result<QImage> fallback = decodeAtDepth(*picture.fallback, sizeHint, depth + 1);
+    if (fallback.ok())
+        return fallback;
+    return drawn;
+}
+
+} // namespace
+
+Result<QImage> decodePicture(const PictureData& picture, QSize sizeHint) {
+    return decodeAtDepth(picture, sizeHint, 0);
+}
+
+} // namespace deck

@@ -1,0 +1,218 @@
+#include "PicturePainter.h"
+
+#include "../Limits.h"
+
+#include <QPaintDevice>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace deck {
+
+namespace {
+
+constexpr double epsilon = 1e-9;
+// Largest coordinate kept when device positions are rounded to whole pixels.
+constexpr double maxCoordinate = 1e9;
+
+double finite(double value) {
+    return std::isfinite(value) ? value : 0.0;
+}
+
+int wholePixels(double value) {
+    if (!(value > 0))
+        return 1;
+    return int(std::clamp(std::round(value), 1.0, maxCoordinate));
+}
+
+int roundedCoordinate(double value) {
+    return int(std::round(std::clamp(value, -maxCoordinate, maxCoordinate)));
+}
+
+int signOf(double value) {
+    return value > epsilon ? 1 : (value < -epsilon ? -1 : 0);
+}
+
+// Where the picture goes inside the box, in the box's space, and which part of it shows.
+struct Layout {
+    QRectF visible;   // the shown part of the picture, in box space
+    QRectF whole;     // the whole picture as cropping places it, in box space
+    double shownLeft; // fractions of the picture cut from each edge (never negative)
+    double shownTop;
+    double shownRight;
+    double shownBottom;
+};
+
+Result<Layout> layOut(const Crop& crop, const FillInsets& fill, const QRectF& box) {
+    const double fillLeft = finite(fill.left), fillTop = finite(fill.top);
+    const double fillRight = finite(fill.right), fillBottom = finite(fill.bottom);
+    const QRectF target(box.x() + fillLeft * box.width(), box.y() + fillTop * box.height(),
+                        box.width() * (1 - fillLeft - fillRight),
+                        box.height() * (1 - fillTop - fillBottom));
+    if (!(target.width() > epsilon && target.height() > epsilon))
+        return makeError(ErrorCause::NothingToDraw,
+                         QStringLiteral("the picture is stretched into an empty area"));
+
+    const double left = finite(crop.left), top = finite(crop.top);
+    const double right = finite(crop.right), bottom = finite(crop.bottom);
+    const double keptWidth = 1 - left - right;
+    const double keptHeight = 1 - top - bottom;
+    Layout layout{};
+    layout.shownLeft = std::max(left, 0.0);
+    layout.shownTop = std::max(top, 0.0);
+    layout.shownRight = std::max(right, 0.0);
+    layout.shownBottom = std::max(bottom, 0.0);
+    const double shownWidth = 1 - layout.shownLeft - layout.shownRight;
+    const double shownHeight = 1 - layout.shownTop - layout.shownBottom;
+    if (!(keptWidth > epsilon && keptHeight > epsilon && shownWidth > epsilon &&
+          shownHeight > epsilon))
+        return makeError(ErrorCause::NothingToDraw,
+                         QStringLiteral("the picture is cropped away entirely"));
+
+    const double wholeWidth = target.width() / keptWidth;
+    const double wholeHeight = target.height() / keptHeight;
+    layout.whole = QRectF(target.x() - left * wholeWidth, target.y() - top * wholeHeight,
+                          wholeWidth, wholeHeight);
+    layout.visible = QRectF(layout.whole.x() + layout.shownLeft * wholeWidth,
+                            layout.whole.y() + layout.shownTop * wholeHeight,
+                            shownWidth * wholeWidth, shownHeight * wholeHeight);
+    return layout;
+}
+
+// The size at which a vector picture is drawn so that its shown part has the resolution of the
+// device, within the engine's bound on drawn pixels.
+QSize vectorRenderSize(const Layout& layout, double scaleX, double scaleY) {
+    double width = std::max(1.0, layout.whole.width() * scaleX);
+    double height = std::max(1.0, layout.whole.height() * scaleY);
+    const double pixels = width * height;
+    if (pixels > double(limits::maxOutputPixels)) {
+        const double shrink = std::sqrt(double(limits::maxOutputPixels) / pixels);
+        width = std::max(1.0, width * shrink);
+        height = std::max(1.0, height * shrink);
+    }
+    return QSize(wholePixels(std::floor(width)), wholePixels(std::floor(height)));
+}
+
+// The part of the decoded picture that shows, on whole source pixels.
+QRect shownPixels(const Layout& layout, QSize size) {
+    auto span = [](double cutBefore, double cutAfter, int length) {
+        int first = std::clamp(int(std::round(cutBefore * length)), 0, length);
+        int last = std::clamp(int(std::round((1 - cutAfter) * length)), 0, length);
+        if (last <= first) {
+            first = std::min(first, length - 1);
+            last = first + 1;
+        }
+        return std::pair{first, last};
+    };
+    const auto [x0, x1] = span(layout.shownLeft, layout.shownRight, size.width());
+    const auto [y0, y1] = span(layout.shownTop, layout.shownBottom, size.height());
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Turns an image by the right-angle mapping whose matrix has the signs given (flips, quarter
+// turns and their mixes), moving whole pixels only.
+QImage orientExactly(const QImage& image, int m11, int m12, int m21, int m22) {
+    if (m12 == 0 && m21 == 0)
+        return image.mirrored(m11 < 0, m22 < 0);
+    // A quarter turn clockwise maps x to -y... (m12 = 1, m21 = -1); the other two quarter-turn
+    // cases are that turn followed by a left-right mirror.
+    const QImage turned = image.transformed(QTransform().rotate(m12 > 0 ? 90 : 270));
+    return m21 == m12 ? turned.mirrored(true, false) : turned;
+}
+
+bool keepsRightAngles(const QTransform& t) {
+    return (std::abs(t.m12()) < epsilon && std::abs(t.m21()) < epsilon) ||
+           (std::abs(t.m11()) < epsilon && std::abs(t.m22()) < epsilon);
+}
+
+// Pixels a stretched copy of the picture may have before drawing: a few times the device.
+std::int64_t stretchBudget(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    const std::int64_t devicePixels = std::int64_t(device->width()) * device->height();
+    return std::min<std::int64_t>(limits::maxOutputPixels,
+                                  std::max<std::int64_t>(4 * devicePixels, 1 << 20));
+}
+
+void drawTransformed(QPainter& painter, const QImage& shown, const QRectF& visible,
+                     const QTransform& toDevice, double scaleX, double scaleY) {
+    QImage source = shown;
+    const int width = wholePixels(visible.width() * scaleX);
+    const int height = wholePixels(visible.height() * scaleY);
+    if (std::int64_t(width) * height <= stretchBudget(painter) &&
+        source.size() != QSize(width, height))
+        source = shown.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    const QTransform placement = QTransform::fromScale(visible.width() / source.width(),
+                                                       visible.height() / source.height()) *
+                                 QTransform::fromTranslate(visible.x(), visible.y()) * toDevice;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(placement);
+    painter.drawImage(QPointF(0, 0), source);
+    painter.restore();
+}
+
+void drawUpright(QPainter& painter, const QImage& shown, const QRectF& visible,
+                 const QTransform& toDevice, double scaleX, double scaleY) {
+    const QRectF onDevice = toDevice.mapRect(visible);
+    const int left = roundedCoordinate(onDevice.left());
+    const int top = roundedCoordinate(onDevice.top());
+    const int right = std::max(left + 1, roundedCoordinate(onDevice.right()));
+    const int bottom = std::max(top + 1, roundedCoordinate(onDevice.bottom()));
+    const QRect target(left, top, right - left, bottom - top);
+
+    const QPaintDevice* device = painter.device();
+    if (!target.intersects(QRect(0, 0, device->width(), device->height())))
+        return;
+    if (std::int64_t(target.width()) * target.height() > stretchBudget(painter)) {
+        drawTransformed(painter, shown, visible, toDevice, scaleX, scaleY);
+        return;
+    }
+
+    const bool quarterTurn = std::abs(toDevice.m11()) < epsilon;
+    const QSize stretched = quarterTurn ? target.size().transposed() : target.size();
+    const QImage scaled = shown.size() == stretched ? shown
+                                                    : shown.scaled(stretched, Qt::IgnoreAspectRatio,
+                                                                   Qt::SmoothTransformation);
+    const QImage oriented = orientExactly(scaled, signOf(toDevice.m11()), signOf(toDevice.m12()),
+                                          signOf(toDevice.m21()), signOf(toDevice.m22()));
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(target.topLeft(), oriented);
+    painter.restore();
+}
+
+} // namespace
+
+Status paintPicture(QPainter& painter, const PictureData& picture, const Crop& crop,
+                    const FillInsets& fill, const QRectF& box, const QTransform& toDevice,
+                    PictureCache& cache) {
+    const Result<Layout> layout = layOut(crop, fill, box);
+    if (!layout.ok())
+        return layout.error();
+
+    const double scaleX = std::hypot(toDevice.m11(), toDevice.m12());
+    const double scaleY = std::hypot(toDevice.m21(), toDevice.m22());
+    if (!(scaleX > epsilon && scaleY > epsilon) || !std::isfinite(scaleX * scaleY))
+        return makeError(ErrorCause::NothingToDraw, QStringLiteral("the shape has no area"));
+
+    const Result<QImage> decoded =
+        cache.decoded(picture, vectorRenderSize(*layout, scaleX, scaleY));
+    if (!decoded.ok())
+        return decoded.error();
+
+    const QRect pixels = shownPixels(*layout, decoded->size());
+    const QImage shown = pixels == decoded->rect() ? *decoded : decoded->copy(pixels);
+    if (shown.isNull())
+        return makeError(ErrorCause::LimitExceeded,
+                         QStringLiteral("there is not enough memory to crop the picture"));
+
+    if (keepsRightAngles(toDevice))
+        drawUpright(painter, shown, layout->visible, toDevice, scaleX, scaleY);
+    else
+        drawTransformed(painter, shown, layout->visible, toDevice, scaleX, scaleY);
+    return Nothing{};
+}
+
+} // namespace deck

@@ -1,0 +1,206 @@
+#include "ShapeRenderer.h"
+
+#include "../Limits.h"
+#include "PictureCache.h"
+#include "PicturePainter.h"
+
+#include <QPainter>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <optional>
+
+namespace deck {
+
+namespace {
+
+constexpr double epsilon = 1e-9;
+constexpr double maxExtent = 1e9;
+
+// Clockwise degrees in [0, 360), right angles made exact.
+double normalisedDegrees(double degrees) {
+    if (!std::isfinite(degrees))
+        return 0;
+    double turned = std::fmod(degrees, 360.0);
+    if (turned < 0)
+        turned += 360.0;
+    for (const double right : {0.0, 90.0, 180.0, 270.0, 360.0}) {
+        if (std::abs(turned - right) < 1e-6)
+            return right == 360.0 ? 0.0 : right;
+    }
+    return turned;
+}
+
+bool hasUsableBox(const Shape& shape) {
+    const QRectF& box = shape.bounds;
+    return shape.hasBounds && std::isfinite(box.x()) && std::isfinite(box.y()) &&
+           std::isfinite(box.width()) && std::isfinite(box.height());
+}
+
+int wholePixels(double extent) {
+    if (!(extent > 0))
+        return 1;
+    return int(std::clamp(std::round(extent), 1.0, maxExtent));
+}
+
+// The shape's box on whole pixels, before rotation.
+QSize uprightSize(const Shape& shape) {
+    return QSize(wholePixels(shape.bounds.width()), wholePixels(shape.bounds.height()));
+}
+
+// The shape's flips and rotation about its box's centre, in the space the box lies in.
+QTransform ownTransform(const Shape& shape, const QRectF& box) {
+    const QPointF centre = box.center();
+    QTransform transform;
+    transform.translate(centre.x(), centre.y());
+    transform.rotate(normalisedDegrees(shape.rotationDegrees));
+    transform.scale(shape.flipHorizontal ? -1 : 1, shape.flipVertical ? -1 : 1);
+    transform.translate(-centre.x(), -centre.y());
+    return transform;
+}
+
+Error withMember(const Shape& member, const Error& error) {
+    return makeError(
+        error.cause,
+        QStringLiteral("member \"%1\" of the group: %2").arg(member.name, error.detail));
+}
+
+class ShapeDrawer {
+public:
+    explicit ShapeDrawer(QPainter& painter) : painter_(painter) {}
+
+    // Draws the shape whose box, in its parent's space, is `box`; `parentToDevice` maps the
+    // parent's space onto the image.
+    Status draw(const Shape& shape, const QRectF& box, const QTransform& parentToDevice,
+                int depth) {
+        const QTransform toDevice = ownTransform(shape, box) * parentToDevice;
+        if (shape.isGroup)
+            return drawGroup(shape, box, toDevice, depth);
+        if (shape.pictureLinked)
+            return makeError(ErrorCause::LinkedPicture,
+                             shape.pictureProblem.isEmpty()
+                                 ? QStringLiteral("the picture lives in another file")
+                                 : shape.pictureProblem);
+        if (!shape.picture)
+            return makeError(ErrorCause::NothingToDraw, whyNoPicture(shape));
+        return paintPicture(painter_, *shape.picture, shape.crop, shape.fill, box, toDevice,
+                            cache_);
+    }
+
+private:
+    static QString whyNoPicture(const Shape& shape) {
+        if (!shape.pictureProblem.isEmpty())
+            return shape.pictureProblem;
+        if (!shape.kind.isEmpty())
+            return QStringLiteral("the %1 shape shows no picture").arg(shape.kind);
+        return QStringLiteral("the shape shows no picture");
+    }
+
+    Status drawGroup(const Shape& group, const QRectF& box, const QTransform& toDevice, int depth) {
+        if (depth >= limits::maxNestingDepth)
+            return makeError(
+                ErrorCause::LimitExceeded,
+                QStringLiteral("groups are nested more than %1 deep").arg(limits::maxNestingDepth));
+        const QRectF space = group.childSpace;
+        const bool spaceUsable = std::isfinite(space.x()) && std::isfinite(space.y()) &&
+                                 std::isfinite(space.width()) && std::isfinite(space.height());
+        const QPointF origin = spaceUsable ? space.topLeft() : QPointF();
+        const double scaleX =
+            spaceUsable && space.width() > epsilon ? box.width() / space.width() : 1.0;
+        const double scaleY =
+            spaceUsable && space.height() > epsilon ? box.height() / space.height() : 1.0;
+
+        int drawn = 0;
+        std::optional<Error> firstSkipped;
+        for (const Shape& member : group.children) {
+            Status status = makeError(ErrorCause::NothingToDraw,
+                                      QStringLiteral("the member has no position or size"));
+            if (hasUsableBox(member)) {
+                const QRectF& bounds = member.bounds;
+                const QRectF memberBox(box.x() + (bounds.x() - origin.x()) * scaleX,
+                                       box.y() + (bounds.y() - origin.y()) * scaleY,
+                                       bounds.width() * scaleX, bounds.height() * scaleY);
+                status = draw(member, memberBox, toDevice, depth + 1);
+            }
+            if (status.ok()) {
+                ++drawn;
+                continue;
+            }
+            const ErrorCause cause = status.error().cause;
+            if (cause != ErrorCause::NothingToDraw && cause != ErrorCause::LinkedPicture)
+                return withMember(member, status.error());
+            if (!firstSkipped)
+                firstSkipped = withMember(member, status.error());
+        }
+        if (drawn > 0)
+            return Nothing{};
+        if (!firstSkipped)
+            return makeError(ErrorCause::NothingToDraw, QStringLiteral("the group is empty"));
+        return makeError(
+            firstSkipped->cause,
+            QStringLiteral("no member of the group can be drawn; %1").arg(firstSkipped->detail));
+    }
+
+    QPainter& painter_;
+    PictureCache cache_;
+};
+
+} // namespace
+
+QSize copySize(const Shape& shape) {
+    if (!hasUsableBox(shape))
+        return {};
+    const QSize upright = uprightSize(shape);
+    const double degrees = normalisedDegrees(shape.rotationDegrees);
+    if (degrees == 0.0 || degrees == 180.0)
+        return upright;
+    if (degrees == 90.0 || degrees == 270.0)
+        return upright.transposed();
+    const double radians = degrees * std::numbers::pi / 180.0;
+    const double cosine = std::abs(std::cos(radians));
+    const double sine = std::abs(std::sin(radians));
+    return QSize(wholePixels(upright.width() * cosine + upright.height() * sine),
+                 wholePixels(upright.width() * sine + upright.height() * cosine));
+}
+
+Result<QImage> renderShape(const Shape& shape) {
+    if (!hasUsableBox(shape))
+        return makeError(ErrorCause::NothingToDraw,
+                         QStringLiteral("the shape has no position or size"));
+    const QSize size = copySize(shape);
+    if (std::int64_t(size.width()) * size.height() > limits::maxOutputPixels)
+        return makeError(ErrorCause::LimitExceeded,
+                         QStringLiteral("a copy of %1 x %2 pixels is larger than the %3 pixels "
+                                        "the engine draws")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(limits::maxOutputPixels));
+
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        return makeError(ErrorCause::LimitExceeded,
+                         QStringLiteral("there is not enough memory for a copy of %1 x %2 pixels")
+                             .arg(size.width())
+                             .arg(size.height()));
+    canvas.fill(Qt::transparent);
+
+    // The box is stretched to whole pixels and centred in the copy; rotation turns it about
+    // that centre, so a turned box just fits the copy's bounding size.
+    const QSize upright = uprightSize(shape);
+    const QRectF box(QPointF(0, 0), QSizeF(upright));
+    const QTransform toCanvas = QTransform::fromTranslate((size.width() - upright.width()) / 2.0,
+                                                          (size.height() - upright.height()) / 2.0);
+    Status drawn = Nothing{};
+    {
+        QPainter painter(&canvas);
+        ShapeDrawer drawer(painter);
+        drawn = drawer.draw(shape, box, toCanvas, 0);
+    }
+    if (!drawn.ok())
+        return drawn.error();
+    return canvas;
+}
+
+} // namespace deck
