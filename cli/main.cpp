@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // stderr carries the program's own messages, not the toolkit's notes about its setup.
     QLoggingCategory::setFilterRules(
-        QStringLiteral("default.warning=false\nqt.gui.imageio.warning=false"));
+        QStringLiteral("default.warning=false\nqt.gui.imageio=false"));
     QGuiApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream errors(stderr);

@@ -11,7 +11,8 @@ const QString checktext::notInstalled =
 
 const QString checktext::runningWarning =
     QStringLiteral("PowerPoint may be open. It is recommended that you close PowerPoint first.") +
-    QStringLiteral("\r") + QStringLiteral("Use Ctrl+Alt+Del > Task Manager > POWERPNT.EXE if necessary.") +
+    QStringLiteral("\r") +
+    QStringLiteral("Use Ctrl+Alt+Del > Task Manager > POWERPNT.EXE if necessary.") +
     QStringLiteral("\r\n\r\n") + QStringLiteral("Would you like to proceed anyway?");
 
 QString checktext::helpNotice() {

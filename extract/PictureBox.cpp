@@ -4,25 +4,23 @@
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
-QColor PictureBox::backColor() const { return palette().color(QPalette::Base); }
+QColor PictureBox::backColor() const {
+    return palette().color(QPalette::Base);
+}
 
 void PictureBox::setPicture(const std::optional<QImage>& picture) {
     if (!picture || picture->isNull())
         return;
-    QImage canvas(picture->size(), QImage::Format_RGB32);
-    canvas.fill(backColor());
-    {
-        QPainter painter(&canvas);
-        painter.drawImage(0, 0, *picture);
-    }
-    image_ = canvas;
-    resize(image_.size());
+    canvas_.setBackColor(backColor());
+    canvas_.setPicture(picture);
+    resize(canvas_.image().size());
     update();
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), backColor());
-    if (!image_.isNull())
-        painter.drawImage(0, 0, image_);
+    const QImage image = canvas_.image();
+    if (!image.isNull())
+        painter.drawImage(0, 0, image);
 }

@@ -1,0 +1,120 @@
+#include "ExtractPictures.h"
+
+#include "BmpWriter.h"
+#include "ClipboardCapture.h"
+#include "DeleteFileQuiet.h"
+#include "JpegWriter.h"
+#include "OutputStem.h"
+#include "PictureCanvas.h"
+#include "app/services/Services.h"
+#include "platform/AppError.h"
+#include "platform/Clipboard.h"
+#include "platform/PresentationApplication.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Slide, shape and picture counts are 16-bit signed numbers.
+constexpr int maxCount = std::numeric_limits<std::int16_t>::max();
+
+AppError overflow() {
+    return AppError(6, QStringLiteral("Overflow"));
+}
+
+int checkedCount(int count) {
+    if (count > maxCount)
+        throw overflow();
+    return count;
+}
+
+std::shared_ptr<PresentationApplication> required(std::shared_ptr<PresentationApplication> app) {
+    if (!app)
+        throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+    return app;
+}
+
+struct PictureShape {
+    int slide;
+    int shape;
+    QString name;
+};
+
+std::vector<PictureShape> collectPictureShapes(PresentationApplication& application) {
+    std::vector<PictureShape> pictures;
+    const int slideCount = checkedCount(application.slideCount());
+    for (int slide = 1; slide <= slideCount; ++slide) {
+        const int shapeCount = checkedCount(application.shapeCount(slide));
+        for (int shape = 1; shape <= shapeCount; ++shape) {
+            const QString name = application.shapeName(slide, shape);
+            if (!isPictureShapeName(name))
+                continue;
+            if (int(pictures.size()) >= maxCount)
+                throw overflow();
+            pictures.push_back({slide, shape, name});
+        }
+    }
+    return pictures;
+}
+
+std::uint8_t qualityByte(int quality) {
+    if (quality < 0 || quality > std::numeric_limits<std::uint8_t>::max())
+        throw overflow();
+    return std::uint8_t(quality);
+}
+
+} // namespace
+
+bool isPictureShapeName(const QString& shapeName) {
+    return shapeName.toLower().contains(QStringLiteral("picture"));
+}
+
+void ExtractPictures(const ExtractionSetup& setup, const QString& path) {
+    const auto created = required(setup.automation.create());
+    const auto attached = required(setup.automation.attach());
+    created->setVisible(true);
+    attached->open(path);
+    attached->setViewType(1);
+    const std::vector<PictureShape> pictures = collectPictureShapes(*attached);
+
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        const PictureShape& picture = pictures[k];
+        attached->selectSlide(picture.slide);
+        attached->selectShape(picture.slide, picture.shape);
+        // Whatever an earlier copy left must not pass for this picture.
+        setup.clipboard.clear();
+        attached->copyShape(picture.slide, picture.shape);
+
+        const QString stem = OutputStem(setup.output.folderText(), path, int(k) + 1);
+        const std::optional<QImage> captured = GetClipboardPicture(setup.clipboard, 0);
+        if (!captured)
+            throw AppError(481, QStringLiteral("No picture came from the clipboard for %1, slide "
+                                               "%2, shape %3 (\"%4\")")
+                                    .arg(path, QString::number(picture.slide),
+                                         QString::number(picture.shape), picture.name));
+        setup.canvas.setPicture(captured);
+
+        const QString bmpName = stem + QStringLiteral(".bmp");
+        SaveBMP(setup.canvas.image(), bmpName);
+        while (!FileExists(setup.fileSystem, bmpName)) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+
+        if (setup.output.jpgChosen()) {
+            const QString jpgName = stem + QStringLiteral(".jpg");
+            SaveJPG(setup.canvas.image(), jpgName, qualityByte(setup.output.quality()));
+            DeleteFileQuiet(setup.fileSystem, bmpName);
+            if (setup.written)
+                setup.written(jpgName);
+        } else if (setup.written) {
+            setup.written(bmpName);
+        }
+    }
+    attached->quit();
+}

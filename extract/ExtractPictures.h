@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class CaptureCanvas;
+class FileSystem;
+class PictureClipboard;
+class PresentationAutomation;
+
+// The output choices, read afresh at every picture, so that a change during a run takes
+// effect from the next picture.
+struct OutputChoices {
+    // The output folder text, joined as it stands to the presentation's name.
+    std::function<QString()> folderText;
+    // True for JPEG files, false for BMP files.
+    std::function<bool()> jpgChosen;
+    // The JPEG quality, 0 to 100.
+    std::function<int()> quality;
+};
+
+// What the extraction of one presentation works with.
+struct ExtractionSetup {
+    PresentationAutomation& automation;
+    PictureClipboard& clipboard;
+    FileSystem& fileSystem;
+    // Receives each captured picture; its image is what is written.
+    CaptureCanvas& canvas;
+    OutputChoices output;
+    // Told of every file that stays written (optional).
+    std::function<void(const QString& fileName)> written = {};
+};
+
+// A shape is a picture shape when its lower-cased name contains this.
+bool isPictureShapeName(const QString& shapeName);
+
+// Writes every picture shape of the presentation as a numbered BMP or JPEG file. Opens it in
+// the presentation application, collects the picture shapes slide by slide, then for each one
+// selects, copies and captures it, writes the BMP, waits until it exists, and when JPEG is
+// chosen writes the JPEG and deletes the BMP; the application quits at the end. Any failure
+// (AppError) ends the presentation at that point, without the quit; files written stay.
+void ExtractPictures(const ExtractionSetup& setup, const QString& path);

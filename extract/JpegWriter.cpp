@@ -1,0 +1,80 @@
+#include "JpegWriter.h"
+
+#include "ReplaceFile.h"
+#include "platform/AppError.h"
+
+#include <QIODevice>
+#include <memory>
+#include <turbojpeg.h>
+
+namespace {
+
+// The largest side libjpeg encodes.
+constexpr int maxJpegSide = 65500;
+
+struct CompressorDeleter {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using Compressor = std::unique_ptr<void, CompressorDeleter>;
+
+int statusOf(ReplaceOutcome::Failure failure) {
+    switch (failure) {
+    case ReplaceOutcome::Failure::None:
+        return jpegstatus::Ok;
+    case ReplaceOutcome::Failure::FolderMissing:
+        return jpegstatus::FileNotFound;
+    case ReplaceOutcome::Failure::CannotCreate:
+    case ReplaceOutcome::Failure::CannotWrite:
+    case ReplaceOutcome::Failure::CannotReplace:
+        break;
+    }
+    return jpegstatus::Win32Error;
+}
+
+} // namespace
+
+JpegEncoding encodeJpeg(const QImage& picture, int quality) {
+    if (picture.isNull() || quality < 0 || quality > 100)
+        return {jpegstatus::InvalidParameter, {}};
+    if (picture.width() > maxJpegSide || picture.height() > maxJpegSide)
+        return {jpegstatus::ValueOverflow, {}};
+
+    const QImage rgb =
+        picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+            ? picture
+            : picture.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull())
+        return {jpegstatus::OutOfMemory, {}};
+    // QRgb words in memory: B, G, R, X on a little-endian machine.
+    const int pixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
+
+    const Compressor compressor(tjInitCompress());
+    if (!compressor)
+        return {jpegstatus::OutOfMemory, {}};
+    unsigned char* output = nullptr;
+    unsigned long outputSize = 0;
+    const int failed =
+        tjCompress2(compressor.get(), rgb.constBits(), rgb.width(), int(rgb.bytesPerLine()),
+                    rgb.height(), pixelFormat, &output, &outputSize, TJSAMP_420, quality, 0);
+    JpegEncoding encoding;
+    if (failed != 0 || !output)
+        encoding.status = jpegstatus::GenericError;
+    else
+        encoding.bytes = QByteArray(reinterpret_cast<const char*>(output), qsizetype(outputSize));
+    tjFree(output);
+    return encoding;
+}
+
+void SaveJPG(const QImage& picture, const QString& fileName, std::uint8_t quality) {
+    const JpegEncoding encoding = encodeJpeg(picture, quality);
+    int status = encoding.status;
+    if (status == jpegstatus::Ok) {
+        const ReplaceOutcome outcome = replaceFile(fileName, [&](QIODevice& device) {
+            return device.write(encoding.bytes) == encoding.bytes.size();
+        });
+        status = statusOf(outcome.failure);
+    }
+    if (status != jpegstatus::Ok)
+        throw AppError(5, QStringLiteral("Cannot save the image. GDI+ Error:") +
+                              QString::number(status));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QIODevice;
+
+// Writes a file whole or not at all: the content goes to a temporary file in the same folder,
+// which then takes the file's name. A run that ends half-way never leaves a truncated file,
+// and an existing file is replaced in one step.
+struct ReplaceOutcome {
+    enum class Failure {
+        None,
+        FolderMissing, // the folder of the file does not exist
+        CannotCreate,  // the temporary file could not be made (permissions, a full disk)
+        CannotWrite,   // writing the content failed
+        CannotReplace, // the finished file could not take the name
+    };
+    Failure failure = Failure::None;
+    QString reason; // the system's words, for messages
+
+    bool ok() const { return failure == Failure::None; }
+};
+
+// `produce` writes the content to the device and returns false when it could not.
+ReplaceOutcome replaceFile(const QString& fileName,
+                           const std::function<bool(QIODevice& device)>& produce);

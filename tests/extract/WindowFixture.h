@@ -1,0 +1,43 @@
+#pragma once
+
+// The main window over the fake environment with a presentation application of the test's
+// choosing, built over the environment's own clipboard.
+#include "FakeServices.h"
+#include "app/Form1.h"
+#include "app/services/Services.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace fixture {
+
+template <typename Automation> struct Window {
+    Window() { form.Text1->setText(out.path() + QStringLiteral("/")); }
+
+    FakeEnvironment env;
+    Automation automation{env.clipboard};
+    Services services{env.dialogs,
+                      env.settings,
+                      env.fileSystem,
+                      env.shell,
+                      automation,
+                      env.clipboard,
+                      env.errors,
+                      env.services.programFolder,
+                      env.services.samplesFolder,
+                      env.services.applicationTitle,
+                      env.services.endProgram};
+    Form1 form{services};
+    QTemporaryDir out;
+};
+
+// The texts of the error reports shown so far.
+inline QStringList errorReports(const ScriptedDialogs& dialogs) {
+    QStringList reports;
+    for (const auto& shown : dialogs.messages())
+        if (shown.title == QStringLiteral("Application Error"))
+            reports.append(shown.text);
+    return reports;
+}
+
+} // namespace fixture

@@ -1,0 +1,138 @@
+// slidelifter-cli extracting: the built program run on corpus presentations.
+#include "ExtractionFixture.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using fixture::filesUnder;
+
+namespace {
+
+const QString corpus = QStringLiteral(SLIDELIFTER_CORPUS);
+const QString picturesPptx = corpus + QStringLiteral("/pptx/shp-picture.pptx");
+const QString jpegPpt = corpus + QStringLiteral("/ppt/41384.ppt");
+const QString damaged = corpus + QStringLiteral("/damaged/Password_Protected-hello.ppt");
+
+struct Outcome {
+    int exitCode = -1;
+    QStringList out;
+    QString errors;
+};
+
+Outcome runCli(const QStringList& arguments, bool withoutPlatform = false) {
+    QProcess process;
+    if (withoutPlatform) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QT_QPA_PLATFORM");
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        process.setProcessEnvironment(environment);
+    }
+    process.start(QStringLiteral(SLIDELIFTER_CLI), arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return outcome;
+    outcome.exitCode = process.exitCode();
+    outcome.out =
+        QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    outcome.errors = QString::fromUtf8(process.readAllStandardError());
+    return outcome;
+}
+
+} // namespace
+
+class CliTest : public QObject {
+    Q_OBJECT
+private slots:
+    void writesBmpFilesAndPrintsEachPath() {
+        QTemporaryDir out;
+        const Outcome outcome = runCli({"--output", out.path(), picturesPptx, jpegPpt});
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.errors, QString()); // no progress: stderr is no terminal here
+        QStringList expected;
+        for (int k = 1; k <= 4; ++k)
+            expected.append(out.path() + QStringLiteral("/shp-picture%1.bmp").arg(k));
+        expected << out.path() + "/413841.bmp" << out.path() + "/413842.bmp";
+        QCOMPARE(outcome.out, expected);
+        QCOMPARE(filesUnder(out.path()).size(), 6);
+        QCOMPARE(QImage(out.filePath("shp-picture3.bmp")).size(), QSize(200, 285));
+        QCOMPARE(QImage(out.filePath("413841.bmp")).size(), QSize(430, 323));
+    }
+
+    void writesJpegFilesAtTheQuality() {
+        QTemporaryDir high;
+        QTemporaryDir low;
+        const Outcome highOutcome = runCli(
+            {"--format", "jpg", "--quality", "95", "--output=" + high.path() + "/", jpegPpt});
+        const Outcome lowOutcome =
+            runCli({"--quality=5", "--format=jpg", "--output", low.path(), "--", jpegPpt});
+        QCOMPARE(highOutcome.exitCode, 0);
+        QCOMPARE(lowOutcome.exitCode, 0);
+        // The folder's own slash and the one added are made one.
+        QCOMPARE(highOutcome.out,
+                 (QStringList{high.path() + "/413841.jpg", high.path() + "/413842.jpg"}));
+        QCOMPARE(filesUnder(high.path()), (QStringList{"413841.jpg", "413842.jpg"}));
+        QCOMPARE(filesUnder(low.path()), (QStringList{"413841.jpg", "413842.jpg"}));
+        QCOMPARE(QImage(high.filePath("413842.jpg")).size(), QSize(370, 277));
+        QVERIFY(QFileInfo(low.filePath("413841.jpg")).size() <
+                QFileInfo(high.filePath("413841.jpg")).size() / 2);
+    }
+
+    void drawsMetafilePicturesWithTextWithoutADisplay() {
+        // A picture whose drawing needs fonts, run the way a script on a server would.
+        QTemporaryDir out;
+        const Outcome outcome =
+            runCli({"--output", out.path(), corpus + "/ppt/54332a.ppt"}, /*withoutPlatform=*/true);
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.errors, QString());
+        QCOMPARE(outcome.out, QStringList{out.path() + "/54332a1.bmp"});
+        QCOMPARE(QImage(out.filePath("54332a1.bmp")).size(), QSize(832, 590));
+    }
+
+    void aFailingPresentationIsToldAndTheOthersGoOn() {
+        QTemporaryDir out;
+        const QString missing = out.filePath("missing.pptx");
+        const Outcome outcome = runCli({"--output", out.path(), damaged, jpegPpt, missing});
+        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(outcome.out,
+                 (QStringList{out.path() + "/413841.bmp", out.path() + "/413842.bmp"}));
+        const QStringList lines = outcome.errors.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith("slidelifter-cli: " + damaged + ": "), qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith("slidelifter-cli: " + missing + ": "), qPrintable(lines[1]));
+        QCOMPARE(filesUnder(out.path()), (QStringList{"413841.bmp", "413842.bmp"}));
+    }
+
+    void badArgumentsExitWithTwoAndWriteNothing_data() {
+        QTest::addColumn<QStringList>("arguments"); // "@" stands for the output folder
+        QTest::newRow("no output") << QStringList{jpegPpt};
+        QTest::newRow("output without value") << QStringList{jpegPpt, "--output"};
+        QTest::newRow("quality above 100")
+            << QStringList{"--quality", "101", "--output", "@", jpegPpt};
+        QTest::newRow("negative quality")
+            << QStringList{"--quality", "-1", "--output", "@", jpegPpt};
+        QTest::newRow("quality not a number")
+            << QStringList{"--quality", "high", "--output", "@", jpegPpt};
+        QTest::newRow("unknown format") << QStringList{"--format", "png", "--output", "@", jpegPpt};
+        QTest::newRow("output is a file") << QStringList{"--output", jpegPpt, jpegPpt};
+        QTest::newRow("output is missing") << QStringList{"--output", "@/missing", jpegPpt};
+        QTest::newRow("no file") << QStringList{"--output", "@"};
+        QTest::newRow("unknown option") << QStringList{"--output", "@", "--size", "3", jpegPpt};
+    }
+    void badArgumentsExitWithTwoAndWriteNothing() {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir out;
+        arguments.replaceInStrings("@", out.path());
+        const Outcome outcome = runCli(arguments);
+        QCOMPARE(outcome.exitCode, 2);
+        QVERIFY(outcome.out.isEmpty());
+        QVERIFY2(outcome.errors.startsWith("slidelifter-cli: "), qPrintable(outcome.errors));
+        QCOMPARE(filesUnder(out.path()), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "tst_cli.moc"

@@ -1,0 +1,330 @@
+// The extraction of one presentation, over a scripted presentation application.
+#include "ExtractionFixture.h"
+#include "FakeAutomation.h"
+#include "FakeServices.h"
+#include "extract/ExtractPictures.h"
+#include "extract/PictureCanvas.h"
+#include "platform/AppError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using fixture::filesUnder;
+using fixture::numberedPicture;
+using fixture::pictureDeck;
+
+namespace {
+
+// ExtractPictures with everything it needs, the output choices as plain fields.
+struct Extraction {
+    Extraction() {
+        QDir(dir.path()).mkdir(QStringLiteral("out"));
+        folderText = dir.path() + QStringLiteral("/out/");
+    }
+
+    ExtractionSetup setup() {
+        return {automation,
+                clipboard,
+                fileSystem,
+                canvas,
+                {[this] { return folderText; }, [this] { return jpg; }, [this] { return quality; }},
+                [this](const QString& fileName) { written.append(fileName); }};
+    }
+    void run(const QString& path) { ExtractPictures(setup(), path); }
+    // The failure of a run, or an error numbered -1 when it ran through.
+    AppError failure(const QString& path) {
+        try {
+            run(path);
+        } catch (const AppError& error) {
+            return error;
+        }
+        return AppError(-1, QString());
+    }
+    QString out(const QString& name) const { return dir.path() + QStringLiteral("/out/") + name; }
+
+    QTemporaryDir dir;
+    MemoryClipboard clipboard;
+    FakeAutomation automation{clipboard};
+    TestFileSystem fileSystem;
+    PictureCanvas canvas;
+    QString folderText;
+    bool jpg = false;
+    int quality = 85;
+    QStringList written;
+};
+
+} // namespace
+
+class ExtractPicturesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void callsComeInTheApplicationsOrder() {
+        Extraction extraction;
+        extraction.automation.presentations["/in/deck.pptx"] = {
+            {{"Title 1", {}},
+             {"Picture 2", numberedPicture(1)},
+             {"my picture frame", numberedPicture(2)}},
+            {{"PICTURE", numberedPicture(3)}, {"Pic 3", numberedPicture(4)}}};
+        extraction.run("/in/deck.pptx");
+        const QStringList expected{
+            "create",
+            "attach",
+            "created.setVisible(true)",
+            "attached.open(/in/deck.pptx)",
+            "attached.setViewType(1)",
+            "attached.slideCount",
+            "attached.shapeCount(1)",
+            "attached.shapeName(1,1)",
+            "attached.shapeName(1,2)",
+            "attached.shapeName(1,3)",
+            "attached.shapeCount(2)",
+            "attached.shapeName(2,1)",
+            "attached.shapeName(2,2)",
+            "attached.selectSlide(1)",
+            "attached.selectShape(1,2)",
+            "attached.copyShape(1,2)",
+            "attached.selectSlide(1)",
+            "attached.selectShape(1,3)",
+            "attached.copyShape(1,3)",
+            "attached.selectSlide(2)",
+            "attached.selectShape(2,1)",
+            "attached.copyShape(2,1)",
+            "attached.quit",
+        };
+        QCOMPARE(extraction.automation.calls, expected);
+        // Numbering runs over the whole presentation: slide 2's picture is the third.
+        QCOMPARE(filesUnder(extraction.dir.path()),
+                 (QStringList{"out/deck1.bmp", "out/deck2.bmp", "out/deck3.bmp"}));
+        QCOMPARE(QImage(extraction.out("deck3.bmp")).size(), numberedPicture(3).size());
+        QCOMPARE(extraction.written,
+                 (QStringList{extraction.out("deck1.bmp"), extraction.out("deck2.bmp"),
+                              extraction.out("deck3.bmp")}));
+    }
+
+    void outputNames_data() {
+        QTest::addColumn<QString>("folderText"); // under the temporary folder
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<bool>("jpg");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("three pictures")
+            << "/out/"
+            << "/in/deck.pptx" << 3 << false
+            << QStringList{"out/deck1.bmp", "out/deck2.bmp", "out/deck3.bmp"};
+        QTest::newRow("three pictures as JPEG, no BMP left")
+            << "/out/"
+            << "/in/deck.pptx" << 3 << true
+            << QStringList{"out/deck1.jpg", "out/deck2.jpg", "out/deck3.jpg"};
+        QTest::newRow("a dot inside the name")
+            << "/out/"
+            << "/in/my.deck.pptx" << 2 << false
+            << QStringList{"out/my.deck1.bmp", "out/my.deck2.bmp"};
+        QTest::newRow("folder text without a slash is joined as it is")
+            << "/out"
+            << "/in/deck.pptx" << 1 << false << QStringList{"outdeck1.bmp"};
+        QTest::newRow("no extension, a dot in the folder")
+            << "/out/"
+            << "/in.d/noext" << 1 << false << QStringList{"out/noext1.bmp"};
+        QTest::newRow("the extension again inside the name")
+            << "/out/"
+            << "/in/a.ppt.ppt" << 1 << false << QStringList{"out/a.ppt1.bmp"};
+        QTest::newRow("the extension's text as the name")
+            << "/out/"
+            << "/in/pptx.pptx" << 1 << false << QStringList{"out/pptx1.bmp"};
+        QTest::newRow("doubled slashes are made one")
+            << "//out//"
+            << "/in//deck.pptx" << 1 << false << QStringList{"out/deck1.bmp"};
+        QTest::newRow("ten pictures number without padding")
+            << "/out/"
+            << "/in/d.ppt" << 10 << false
+            << QStringList{"out/d1.bmp", "out/d10.bmp", "out/d2.bmp", "out/d3.bmp", "out/d4.bmp",
+                           "out/d5.bmp", "out/d6.bmp",  "out/d7.bmp", "out/d8.bmp", "out/d9.bmp"};
+    }
+    void outputNames() {
+        QFETCH(QString, folderText);
+        QFETCH(QString, path);
+        QFETCH(int, pictures);
+        QFETCH(bool, jpg);
+        QFETCH(QStringList, files);
+        Extraction extraction;
+        extraction.folderText = extraction.dir.path() + folderText;
+        extraction.jpg = jpg;
+        extraction.automation.presentations[path] = pictureDeck(pictures);
+        extraction.run(path);
+        QCOMPARE(filesUnder(extraction.dir.path()), files);
+    }
+
+    void eachFileHoldsItsPictureAtTheShapesSize() {
+        Extraction extraction;
+        extraction.automation.presentations["/in/deck.pptx"] = pictureDeck(2);
+        extraction.run("/in/deck.pptx");
+        for (int k = 1; k <= 2; ++k) {
+            const QImage written(extraction.out(QStringLiteral("deck%1.bmp").arg(k)));
+            QCOMPARE(written.size(), numberedPicture(k).size());
+            QCOMPARE(written.pixel(3, 3), numberedPicture(k).pixel(3, 3));
+        }
+        extraction.jpg = true;
+        extraction.run("/in/deck.pptx");
+        QCOMPARE(QImage(extraction.out("deck2.jpg")).size(), numberedPicture(2).size());
+        // The JPEG run writes its BMPs over the earlier ones and deletes them.
+        QCOMPARE(filesUnder(extraction.dir.path() + "/out"),
+                 (QStringList{"deck1.jpg", "deck2.jpg"}));
+        QCOMPARE(extraction.written.mid(2),
+                 (QStringList{extraction.out("deck1.jpg"), extraction.out("deck2.jpg")}));
+    }
+
+    void theLaterPresentationOfTheSameNameWins() {
+        Extraction extraction;
+        QImage red(30, 20, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QImage blue(40, 10, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        extraction.automation.presentations["/a/deck.pptx"] = {{{"Picture", red}}};
+        extraction.automation.presentations["/b/deck.pptx"] = {{{"Picture", blue}}};
+        extraction.run("/a/deck.pptx");
+        extraction.run("/b/deck.pptx");
+        const QImage written(extraction.out("deck1.bmp"));
+        QCOMPARE(written.size(), blue.size());
+        QCOMPARE(written.pixel(0, 0), qRgb(0, 0, 255));
+    }
+
+    void choicesAreReadAtEveryPicture() {
+        Extraction extraction;
+        QDir(extraction.dir.path()).mkdir("second");
+        const QImage detail = fixture::detailedPicture();
+        extraction.automation.presentations["/in/deck.pptx"] = {
+            {{"Picture 1", detail}, {"Picture 2", detail}, {"Picture 3", detail}}};
+        extraction.jpg = true;
+        extraction.quality = 95;
+        extraction.automation.onCall = [&](const QString& call) {
+            if (call == "attached.copyShape(1,2)") {
+                extraction.quality = 5;
+                extraction.folderText = extraction.dir.path() + "/second/";
+            }
+            if (call == "attached.copyShape(1,3)")
+                extraction.jpg = false;
+        };
+        extraction.run("/in/deck.pptx");
+        QCOMPARE(filesUnder(extraction.dir.path()),
+                 (QStringList{"out/deck1.jpg", "second/deck2.jpg", "second/deck3.bmp"}));
+        const qint64 highQuality = QFileInfo(extraction.out("deck1.jpg")).size();
+        const qint64 lowQuality = QFileInfo(extraction.dir.path() + "/second/deck2.jpg").size();
+        QVERIFY2(lowQuality < highQuality / 2,
+                 qPrintable(QString("%1 vs %2").arg(lowQuality).arg(highQuality)));
+    }
+
+    void switchingToJpegAtTheSecondCopyTakesEffectFromThatPicture() {
+        Extraction extraction;
+        extraction.automation.presentations["/in/deck.pptx"] = pictureDeck(3);
+        extraction.automation.onCall = [&](const QString& call) {
+            if (call == "attached.copyShape(1,2)")
+                extraction.jpg = true;
+        };
+        extraction.run("/in/deck.pptx");
+        QCOMPARE(filesUnder(extraction.dir.path()),
+                 (QStringList{"out/deck1.bmp", "out/deck2.jpg", "out/deck3.jpg"}));
+    }
+
+    void aPresentationWithoutPictureShapesWritesNothingAndQuits() {
+        Extraction extraction;
+        extraction.automation.presentations["/in/text.pptx"] = {
+            {{"Title 1", {}}, {"Pic 3", numberedPicture(1)}}, {}};
+        extraction.run("/in/text.pptx");
+        QCOMPARE(filesUnder(extraction.dir.path()), QStringList());
+        QCOMPARE(extraction.automation.calls.last(), QString("attached.quit"));
+        QVERIFY(extraction.automation.callsOf("copyShape").isEmpty());
+    }
+
+    void aFailingCallEndsThePresentationWithoutQuit_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("create") << "create" << QStringList();
+        QTest::newRow("attach") << "attach" << QStringList();
+        QTest::newRow("open") << "open(/in/deck.pptx)" << QStringList();
+        QTest::newRow("view type") << "setViewType(1)" << QStringList();
+        QTest::newRow("slide count") << "slideCount" << QStringList();
+        QTest::newRow("shape name") << "shapeName(1,2)" << QStringList();
+        QTest::newRow("select slide") << "selectSlide(1)" << QStringList();
+        QTest::newRow("select second shape") << "selectShape(1,2)" << QStringList{"out/deck1.bmp"};
+        QTest::newRow("copy third shape")
+            << "copyShape(1,3)" << QStringList{"out/deck1.bmp", "out/deck2.bmp"};
+    }
+    void aFailingCallEndsThePresentationWithoutQuit() {
+        QFETCH(QString, call);
+        QFETCH(QStringList, files);
+        Extraction extraction;
+        extraction.automation.presentations["/in/deck.pptx"] = pictureDeck(3);
+        extraction.automation.failingCalls.insert(call);
+        const AppError error = extraction.failure("/in/deck.pptx");
+        QVERIFY2(error.description().contains(call), qPrintable(error.description()));
+        QVERIFY(extraction.automation.callsOf("quit").isEmpty());
+        QVERIFY(extraction.automation.calls.last().endsWith(call));
+        QCOMPARE(filesUnder(extraction.dir.path()), files);
+    }
+
+    void aPictureTheClipboardDoesNotGiveFailsNamingIt() {
+        Extraction extraction;
+        // The second picture shape puts nothing on the clipboard; the first one's picture is
+        // still there from its own copy and must not be written again under the next name.
+        extraction.automation.presentations["/in/50%2deck.pptx"] = {
+            {{"Picture 1", numberedPicture(1)},
+             {"Picture Empty", {}},
+             {"Picture 3", numberedPicture(3)}}};
+        const AppError error = extraction.failure("/in/50%2deck.pptx");
+        QVERIFY2(error.description().contains("/in/50%2deck.pptx") &&
+                     error.description().contains("slide 1") &&
+                     error.description().contains("shape 2") &&
+                     error.description().contains("Picture Empty"),
+                 qPrintable(error.description()));
+        QCOMPARE(filesUnder(extraction.dir.path()), QStringList{"out/50%2deck1.bmp"});
+        QVERIFY(extraction.automation.callsOf("quit").isEmpty());
+        QVERIFY(extraction.automation.callsOf("copyShape(1,3)").isEmpty());
+    }
+
+    void aFailingJpegLeavesItsBmp() {
+        Extraction extraction;
+        extraction.automation.presentations["/in/deck.pptx"] = pictureDeck(2);
+        extraction.jpg = true;
+        extraction.quality = 256; // not a byte
+        const AppError error = extraction.failure("/in/deck.pptx");
+        QCOMPARE(error.number(), 6);
+        QCOMPARE(filesUnder(extraction.dir.path()), QStringList{"out/deck1.bmp"});
+    }
+
+    void countersAreSixteenBit_data() {
+        QTest::addColumn<int>("slides");
+        QTest::addColumn<int>("shapesPerSlide");
+        QTest::addColumn<QString>("shapeName");
+        QTest::addColumn<bool>("overflows");
+        QTest::newRow("32767 slides") << 32767 << 0 << "" << false;
+        QTest::newRow("32768 slides") << 32768 << 0 << "" << true;
+        QTest::newRow("32767 shapes on a slide") << 1 << 32767 << "Text" << false;
+        QTest::newRow("32768 shapes on a slide") << 1 << 32768 << "Text" << true;
+        QTest::newRow("32768 picture shapes in all") << 2 << 16384 << "Picture" << true;
+    }
+    void countersAreSixteenBit() {
+        QFETCH(int, slides);
+        QFETCH(int, shapesPerSlide);
+        QFETCH(QString, shapeName);
+        QFETCH(bool, overflows);
+        Extraction extraction;
+        const FakeAutomation::Slide slide(shapesPerSlide, FakeAutomation::Shape{shapeName, {}});
+        extraction.automation.presentations["/in/big.pptx"] =
+            FakeAutomation::Presentation(slides, slide);
+        const AppError error = extraction.failure("/in/big.pptx");
+        if (overflows) {
+            QCOMPARE(error.number(), 6);
+            QCOMPARE(error.description(), QString("Overflow"));
+            QVERIFY(extraction.automation.callsOf("copyShape").isEmpty());
+            QVERIFY(extraction.automation.callsOf("quit").isEmpty());
+        } else {
+            QCOMPARE(error.number(), -1);
+            QCOMPARE(extraction.automation.callsOf("quit").size(), 1);
+        }
+    }
+};
+
+QTEST_MAIN(ExtractPicturesTest)
+#include "tst_extractpictures.moc"
