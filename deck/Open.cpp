@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace deck {
 
 Result<Document> openPresentation(const QString& path) {
@@ -11,6 +13,10 @@ Result<Document> openPresentation(const QString& path) {
         return makeError(ErrorCause::FileNotFound, path);
     if (info.isDir())
         return makeError(ErrorCause::NotAPresentation, path + QStringLiteral(" is a folder"));
+    // Reading a fifo or a device could block for ever or never end: only regular files are read.
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return makeError(ErrorCause::NotAPresentation, path + QStringLiteral(" is not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return makeError(ErrorCause::FileUnreadable, file.errorString());

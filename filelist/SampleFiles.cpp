@@ -44,9 +44,13 @@ QByteArray Unscramble(const QByteArray& text, const QByteArray& key) {
     return result;
 }
 
-QString recordToSetting(const QByteArray& record) { return QString::fromLatin1(record); }
+QString recordToSetting(const QByteArray& record) {
+    return QString::fromLatin1(record);
+}
 
-QByteArray settingToRecord(const QString& setting) { return setting.toLatin1(); }
+QByteArray settingToRecord(const QString& setting) {
+    return setting.toLatin1();
+}
 
 void SaveSampleList(Services& services) {
     const QString folder = services.samplesFolder;
@@ -73,5 +77,5 @@ void LoadSampleFiles(Services& services, FileListView& list, QWidget* owner) {
         services.dialogs.messageBox(openFolderQuestion, services.applicationTitle,
                                     Dialogs::Buttons::YesNo, Dialogs::Icon::None);
     if (answer == Dialogs::Answer::Yes)
-        services.shell.openFolder(services.samplesFolder + QLatin1Char('/'));
+        services.shell.openFolder(services.samplesFolder);
 }
