@@ -184,6 +184,10 @@ Error EmfPlayback::recordError(const QString& what, ErrorCause cause) const {
 }
 
 Status EmfPlayback::play() {
+    if (depth_ > maxPictureNesting)
+        return makeError(
+            ErrorCause::LimitExceeded,
+            QStringLiteral("EMF picture nested more than %1 deep").arg(maxPictureNesting));
     const LeBytes file(bytes_);
     if (file.u32(0) != emr::header || !file.has(0, 88) || file.u32(40) != emfSignature)
         return makeError(ErrorCause::PictureUndecodable, QStringLiteral("EMF header missing"));

@@ -19,8 +19,8 @@ QString fontFamilyFor(const QString& faceName, int pitchAndFamily) {
     const QString face = faceName.trimmed();
     if (!face.isEmpty() && QFontDatabase::hasFamily(face))
         return face;
-    static constexpr const char* aliased[] = {"Arial", "Helvetica", "Times New Roman", "Times",
-                                              "Courier New", "Courier", "Symbol"};
+    static constexpr const char* aliased[] = {
+        "Arial", "Helvetica", "Times New Roman", "Times", "Courier New", "Courier", "Symbol"};
     for (const char* name : aliased)
         if (face.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return face;

@@ -174,7 +174,7 @@ Status PictPlayback::play() {
     if (!looksLikePict(0) && looksLikePict(512))
         start = 512;
     data_ = whole.from(start);
-    if (!data_.has(0, 12) || !looksLikePict(0))
+    if (!data_.has(0, 12) || !looksLikePict(start))
         return makeError(ErrorCause::PictureUndecodable, QStringLiteral("PICT header missing"));
     QRectF frame = readRect(2);
     version2 = data_.u16(10) == 0x0011;
@@ -483,22 +483,31 @@ Status PictPlayback::bitmapOpcode(quint16 opcode) {
     if (pixelSize != 1 && pixelSize != 2 && pixelSize != 4 && pixelSize != 8 && pixelSize != 16 &&
         pixelSize != 32)
         return opcodeError(QStringLiteral("%1 bits a pixel").arg(pixelSize));
-    // Bytes one row of pixels takes once unpacked.
+    // Bytes one row of pixels takes once unpacked, and the bits each pixel takes there.
     qint64 unpackedRow = rowBytes;
+    qint64 storedBits = pixelSize;
     int unit = 1;
-    if (pixelSize == 32 && packType == 4)
+    if (pixelSize == 32 && packType == 4) {
+        if (componentCount != 3 && componentCount != 4)
+            return opcodeError(QStringLiteral("%1 colour planes").arg(componentCount));
         unpackedRow = width * componentCount;
-    else if (pixelSize == 32 && packType == 2)
+        storedBits = 8 * componentCount;
+    } else if (pixelSize == 32 && packType == 2) {
         unpackedRow = width * 3;
-    else if (pixelSize == 16)
+        storedBits = 24;
+    } else if (pixelSize == 16) {
         unit = 2;
-    if (rowBytes == 0 ||
-        unpackedRow < (width * (pixelSize == 32 && packType == 2 ? 24 : pixelSize) + 7) / 8)
+    }
+    if (rowBytes == 0 || unpackedRow * 8 < width * storedBits)
         return opcodeError(
             QStringLiteral("rows of %1 bytes hold no %2 pixels").arg(rowBytes).arg(width));
     const bool packed = rowBytes >= 8 && packType != 1 && !(pixelSize == 32 && packType == 2) &&
                         opcode != 0x0090 && opcode != 0x0091;
 
+    // Each row takes at least this much data (PackBits makes at most 128 bytes of 2), so
+    // a few bytes cannot make a huge bitmap.
+    if (!need(height * (packed ? std::max<qint64>(1, unpackedRow / 128) : unpackedRow)))
+        return opcodeError(QStringLiteral("%1 rows of pixels run past the end").arg(height));
     QImage image(int(width), int(height), QImage::Format_ARGB32);
     if (image.isNull())
         return opcodeError(QStringLiteral("no memory for the bitmap"), ErrorCause::LimitExceeded);

@@ -660,7 +660,8 @@ Status WmfPlayback::playRecord(quint16 function, LeBytes params) {
     case meta::extTextOut:
         return playText(function, params);
     case meta::patBlt:
-        p.patBlt(QRectF(params.i16(10), params.i16(8), params.i16(6), params.i16(4)), params.u32(0));
+        p.patBlt(QRectF(params.i16(10), params.i16(8), params.i16(6), params.i16(4)),
+                 params.u32(0));
         break;
     case meta::stretchDib:
     case meta::setDibToDev:

@@ -7,6 +7,13 @@ namespace deck {
 
 namespace {
 
+// Pictures up to this many pixels are decoded whatever their byte count.
+constexpr std::int64_t alwaysPlausiblePixels = 1 << 20;
+constexpr std::int64_t pngPixelsPerByte = 10000;
+constexpr std::int64_t gifPixelsPerByte = 4096;
+constexpr std::int64_t bmpPixelsPerByte = 256;
+constexpr std::int64_t jpegPixelsPerByte = 512;
+
 // Markers that are JPEG frame headers (SOF0 to SOF15 but DHT, JPG and DAC).
 bool isFrameMarker(quint8 marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
@@ -33,13 +40,13 @@ private:
 std::optional<ClaimedSize> pngSize(const Bytes& bytes) {
     if (!bytes.has(16, 8))
         return std::nullopt;
-    return ClaimedSize{bytes.big32(16), bytes.big32(20)};
+    return ClaimedSize{bytes.big32(16), bytes.big32(20), pngPixelsPerByte};
 }
 
 std::optional<ClaimedSize> gifSize(const Bytes& bytes) {
     if (!bytes.has(6, 4))
         return std::nullopt;
-    return ClaimedSize{bytes.little16(6), bytes.little16(8)};
+    return ClaimedSize{bytes.little16(6), bytes.little16(8), gifPixelsPerByte};
 }
 
 std::optional<ClaimedSize> bmpSize(const Bytes& bytes) {
@@ -49,12 +56,12 @@ std::optional<ClaimedSize> bmpSize(const Bytes& bytes) {
     if (headerSize == 12) {
         if (!bytes.has(18, 4))
             return std::nullopt;
-        return ClaimedSize{bytes.little16(18), bytes.little16(20)};
+        return ClaimedSize{bytes.little16(18), bytes.little16(20), bmpPixelsPerByte};
     }
     if (!bytes.has(18, 8))
         return std::nullopt;
     return ClaimedSize{std::abs(std::int64_t(bytes.little32(18))),
-                       std::abs(std::int64_t(bytes.little32(22)))};
+                       std::abs(std::int64_t(bytes.little32(22))), bmpPixelsPerByte};
 }
 
 std::optional<ClaimedSize> jpegSize(const Bytes& bytes) {
@@ -77,7 +84,9 @@ std::optional<ClaimedSize> jpegSize(const Bytes& bytes) {
         if (isFrameMarker(marker)) {
             if (!bytes.has(offset + 5, 4))
                 return std::nullopt;
-            return ClaimedSize{bytes.big16(offset + 7), bytes.big16(offset + 5)};
+            // SOF9 and up are arithmetic coded: no bound on pixels per byte.
+            const std::int64_t density = marker < 0xC8 ? jpegPixelsPerByte : 0;
+            return ClaimedSize{bytes.big16(offset + 7), bytes.big16(offset + 5), density};
         }
         if (length < 2)
             return std::nullopt;
@@ -121,6 +130,12 @@ std::optional<ClaimedSize> tiffSize(const Bytes& bytes, bool bigEndian) {
 }
 
 } // namespace
+
+bool ClaimedSize::beyondWhatBytesHold(std::int64_t byteCount) const {
+    if (densestPixelsPerByte <= 0 || pixels() <= alwaysPlausiblePixels)
+        return false;
+    return pixels() - alwaysPlausiblePixels > byteCount * densestPixelsPerByte;
+}
 
 std::optional<ClaimedSize> claimedSize(const QByteArray& data) {
     const Bytes bytes(data);

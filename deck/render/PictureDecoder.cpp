@@ -87,9 +87,18 @@ Result<QImage> decodeRaster(const PictureData& picture) {
         format = picture.format;
 
     // The header first: a picture that claims too many pixels is refused before any decoding.
-    if (const auto claimed = claimedSize(bytes);
-        claimed && claimed->pixels() > limits::maxImagePixels)
-        return tooManyPixels(*claimed);
+    if (const auto claimed = claimedSize(bytes)) {
+        if (claimed->pixels() > limits::maxImagePixels)
+            return tooManyPixels(*claimed);
+        if (claimed->beyondWhatBytesHold(bytes.size()))
+            return makeError(ErrorCause::PictureUndecodable,
+                             QStringLiteral("%1: the header claims %2 x %3 pixels, more than "
+                                            "its %4 bytes can hold")
+                                 .arg(formatName(sniffPictureFormat(bytes)))
+                                 .arg(claimed->width)
+                                 .arg(claimed->height)
+                                 .arg(bytes.size()));
+    }
 
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

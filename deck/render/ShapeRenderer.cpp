@@ -78,7 +78,8 @@ public:
         const QTransform toDevice = ownTransform(shape, box) * parentToDevice;
         if (shape.isGroup)
             return drawGroup(shape, box, toDevice, depth);
-        if (shape.pictureLinked)
+        // A linked picture that also has an embedded copy is drawn from that copy.
+        if (!shape.picture && shape.pictureLinked)
             return makeError(ErrorCause::LinkedPicture,
                              shape.pictureProblem.isEmpty()
                                  ? QStringLiteral("the picture lives in another file")

@@ -85,6 +85,25 @@ private slots:
         QCOMPARE(file->readRootStream(QStringLiteral("Tail")).value(), pattern(700, 4));
     }
 
+    void refusesLoopingDifatChain() {
+        // The DIFAT sector names itself as the next one, and the header asks for more
+        // allocation table sectors than it lists: following it must stop, not go round.
+        CfbBuilder builder;
+        builder.addStream(QStringLiteral("Large"), pattern(7600 * 1024, 3));
+        CfbImage image = builder.build();
+        QCOMPARE(image.difatSectors.size(), std::size_t(1));
+        const quint32 difat = image.difatSectors.front();
+        const int sectorSize = 1 << image.sectorShift;
+        image.setU32(image.sectorOffset(difat) + sectorSize - 4, difat);
+        image.setU32(44, quint32(109 + sectorSize / 4 - 1 + 1)); // allocation table sectors
+        image.setU32(72, 3);                                     // DIFAT sectors
+        auto file = CompoundFile::fromBytes(image.bytes);
+        QVERIFY(!file.ok());
+        QCOMPARE(file.error().cause, ErrorCause::Damaged);
+        QVERIFY2(file.error().detail.contains(QStringLiteral("loops")),
+                 qPrintable(file.error().detail));
+    }
+
     void refusesBrokenStreamChains_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("stream");

@@ -253,8 +253,12 @@ private slots:
     void takesFirstGifFrame();
     void refusesHeaderClaimingTooManyPixels_data();
     void refusesHeaderClaimingTooManyPixels();
+    void refusesHeaderClaimingMoreThanBytesHold_data();
+    void refusesHeaderClaimingMoreThanBytesHold();
     void reportsUndecodableData_data();
     void reportsUndecodableData();
+    void damagedHeadersNeverCrash_data();
+    void damagedHeadersNeverCrash();
     void drawsVectorPictureAtHint();
     void fallsBackToRasterStandIn();
 };
@@ -370,6 +374,7 @@ void RenderDecodeTest::refusesHeaderClaimingTooManyPixels_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("png 40000 x 25000") << pngClaiming(40000, 25000);
     QTest::newRow("png 2^31 wide") << pngClaiming(0x7FFFFFFF, 2);
+    QTest::newRow("png 2^32 - 1 square") << pngClaiming(0xFFFFFFFF, 0xFFFFFFFF);
     QTest::newRow("bmp 40000 x 25000") << bmpClaiming(40000, 25000);
     QTest::newRow("bmp top-down 40000 x 25000") << bmpClaiming(40000, -25000);
     QTest::newRow("jpeg 65000 x 65000") << jpegClaiming(65000, 65000);
@@ -385,6 +390,26 @@ void RenderDecodeTest::refusesHeaderClaimingTooManyPixels() {
     QVERIFY2(!decoded.ok(), "a picture past the pixel bound was decoded");
     QCOMPARE(decoded.error().cause, deck::ErrorCause::LimitExceeded);
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void RenderDecodeTest::refusesHeaderClaimingMoreThanBytesHold_data() {
+    // Within the pixel bound, but far more than the few bytes behind the header can fill:
+    // refused before a picture of that size is allocated.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("png 12000 x 12000") << pngClaiming(12000, 12000);
+    QTest::newRow("bmp 10000 x 10000") << bmpClaiming(10000, 10000);
+    QTest::newRow("dib 10000 x 10000") << bmpClaiming(10000, 10000).mid(14);
+    QTest::newRow("jpeg 12000 x 12000") << jpegClaiming(12000, 12000);
+    QTest::newRow("gif 12000 x 12000") << gifClaiming(12000, 12000);
+}
+
+void RenderDecodeTest::refusesHeaderClaimingMoreThanBytesHold() {
+    QFETCH(QByteArray, bytes);
+    const auto decoded = deck::decodePicture(*pictureAs(bytes, deck::PictureFormat::Bmp), QSize());
+    QVERIFY(!decoded.ok());
+    QCOMPARE(decoded.error().cause, deck::ErrorCause::PictureUndecodable);
+    QVERIFY2(decoded.error().detail.contains(QStringLiteral("more than its")),
+             qPrintable(describe(decoded)));
 }
 
 void RenderDecodeTest::reportsUndecodableData_data() {
@@ -412,6 +437,46 @@ void RenderDecodeTest::reportsUndecodableData() {
     QVERIFY(!decoded.ok());
     QCOMPARE(decoded.error().cause, deck::ErrorCause::PictureUndecodable);
     QVERIFY(!decoded.error().detail.isEmpty());
+}
+
+void RenderDecodeTest::damagedHeadersNeverCrash_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QImage image = largeQuadrants();
+    QTest::newRow("png") << encoded(image, "png");
+    QTest::newRow("jpeg") << encoded(image, "jpeg", 90);
+    QTest::newRow("bmp") << encoded(image, "bmp");
+    QTest::newRow("dib") << encoded(image.convertToFormat(QImage::Format_Indexed8), "bmp").mid(14);
+    QTest::newRow("tiff") << encoded(image, "tiff");
+    QTest::newRow("gif") << quadrantGif();
+}
+
+void RenderDecodeTest::damagedHeadersNeverCrash() {
+    // Bytes of the first 64 changed and the tail cut, by a fixed sequence of damage: every
+    // result is a picture or an error the engine names.
+    QFETCH(QByteArray, bytes);
+    quint32 state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245 + 12345;
+        return state >> 16;
+    };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray damaged = bytes;
+        for (int change = 0; change < 4; ++change)
+            damaged[next() % std::min<qsizetype>(64, damaged.size())] = char(next() & 0xFF);
+        if (round % 3 == 0)
+            damaged.truncate(next() % damaged.size());
+        const auto decoded =
+            deck::decodePicture(*pictureAs(damaged, deck::PictureFormat::None), QSize(16, 8));
+        if (decoded.ok()) {
+            QVERIFY(!decoded->isNull());
+            continue;
+        }
+        const deck::ErrorCause cause = decoded.error().cause;
+        QVERIFY2(cause == deck::ErrorCause::PictureUndecodable ||
+                     cause == deck::ErrorCause::LimitExceeded ||
+                     cause == deck::ErrorCause::NothingToDraw,
+                 qPrintable(describe(decoded)));
+    }
 }
 
 void RenderDecodeTest::drawsVectorPictureAtHint() {
