@@ -5,18 +5,14 @@
 //
 //   slidelifter-bench [--benchmark_...]            corpus from SLIDELIFTER_CORPUS
 //   SLIDELIFTER_CORPUS=/path slidelifter-bench      another corpus
+#include "BenchPictures.h"
 #include "deck/Engine.h"
-#include "deck/Open.h"
-#include "extract/BmpWriter.h"
 #include "extract/ExtractPictures.h"
-#include "extract/JpegWriter.h"
 #include "extract/PictureCanvas.h"
 #include "platform/Clipboard.h"
 #include "platform/FileSystem.h"
 
-#include <QDir>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -34,16 +30,7 @@ QString corpusFolder() {
 }
 
 QStringList corpusFiles() {
-    QStringList files;
-    const QString corpus = corpusFolder();
-    for (const auto& [folder, pattern] :
-         {std::pair{QStringLiteral("/ppt"), QStringLiteral("*.ppt")},
-          std::pair{QStringLiteral("/pptx"), QStringLiteral("*.pptx")}}) {
-        const QDir dir(corpus + folder);
-        for (const QString& name : dir.entryList({pattern}, QDir::Files, QDir::Name))
-            files.append(dir.filePath(name));
-    }
-    return files;
+    return bench::corpusFiles(corpusFolder());
 }
 
 // Every file of the corpus through ExtractPictures, as the command line runs it.
@@ -79,38 +66,13 @@ void extractCorpus(benchmark::State& state, bool jpg) {
         benchmark::Counter(double(pictures), benchmark::Counter::kIsRate);
 }
 
-// The embedded bytes of every picture-named top-level shape that QImage can decode.
-std::vector<QByteArray> pictureBytes() {
-    std::vector<QByteArray> all;
-    for (const QString& file : corpusFiles()) {
-        const deck::Result<deck::Document> document = deck::openPresentation(file);
-        if (!document)
-            continue;
-        for (const deck::Slide& slide : document->slides)
-            for (const deck::Shape& shape : slide.shapes)
-                if (isPictureShapeName(shape.name) && shape.picture &&
-                    !QImage::fromData(shape.picture->bytes).isNull())
-                    all.push_back(shape.picture->bytes);
-    }
-    return all;
-}
-
 // Decoding the same pictures and encoding them, nothing else.
 void codecsAlone(benchmark::State& state, bool jpg) {
-    const std::vector<QByteArray> pictures = pictureBytes();
+    const std::vector<QByteArray> pictures = bench::rasterPictureBytes(corpusFiles());
     std::int64_t coded = 0;
     for (auto _ : state) {
-        for (const QByteArray& bytes : pictures) {
-            const QImage image = QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32);
-            if (jpg) {
-                const JpegEncoding encoding = encodeJpeg(image, 85);
-                benchmark::DoNotOptimize(encoding.bytes.constData());
-            } else {
-                const QByteArray encoded = encodeBmp(image);
-                benchmark::DoNotOptimize(encoded.constData());
-            }
-            ++coded;
-        }
+        benchmark::DoNotOptimize(bench::decodeAndEncode(pictures, jpg, 85));
+        coded += std::int64_t(pictures.size());
     }
     state.counters["pictures"] = double(pictures.size());
     state.counters["pictures_per_s"] =

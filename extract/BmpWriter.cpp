@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -73,27 +74,24 @@ bool writeBmp(QIODevice& device, const QImage& image) {
     if (!fitsBmp(image))
         return false;
 
-    const QImage rgb =
-        image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
-            ? image
-            : image.convertToFormat(QImage::Format_RGB32);
-    if (rgb.isNull())
+    // The colours with any alpha dropped, then in the file's byte order (blue, green, red): Qt's
+    // conversions do both a row at a time, several times faster than a loop over pixels here,
+    // and its rows are padded to four bytes as the file's are.
+    const QImage rgb = image.format() == QImage::Format_RGB32
+                           ? image
+                           : image.convertToFormat(QImage::Format_RGB32);
+    QImage bgr = rgb.convertToFormat(QImage::Format_BGR888);
+    if (bgr.isNull() || bgr.bytesPerLine() != stride)
         return false;
 
     if (device.write(headers(std::int32_t(width), std::int32_t(height),
                              std::uint32_t(imageBytes))) != fileHeaderBytes + infoHeaderBytes)
         return false;
-    QByteArray row(stride, '\0');
+    const std::int64_t pixelBytes = width * 3;
     for (std::int64_t y = height - 1; y >= 0; --y) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(rgb.constScanLine(int(y)));
-        char* out = row.data();
-        for (std::int64_t x = 0; x < width; ++x) {
-            const QRgb pixel = pixels[x];
-            *out++ = char(qBlue(pixel));
-            *out++ = char(qGreen(pixel));
-            *out++ = char(qRed(pixel));
-        }
-        if (device.write(row) != stride)
+        char* row = reinterpret_cast<char*>(bgr.scanLine(int(y)));
+        std::fill(row + pixelBytes, row + stride, '\0');
+        if (device.write(row, stride) != stride)
             return false;
     }
     return true;

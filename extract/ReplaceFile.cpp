@@ -1,24 +1,78 @@
 #include "ReplaceFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Symbolic links followed before the file is written; a longer chain is written over as a link.
+constexpr int maxLinkDepth = 128;
+// Names tried for the temporary file before giving up.
+constexpr int temporaryNameAttempts = 16;
+
+// The file a link chain ends at: writing through a link replaces its target, not the link.
+QString finalName(const QString& fileName) {
+    QFileInfo file(fileName);
+    for (int depth = 0; depth < maxLinkDepth && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.isSymLink() ? fileName : file.filePath();
+}
+
+// Creates a file of a new name beside `target` (created only if no such file exists, so
+// nothing else is overwritten; the process's umask gives its permissions, as for any new
+// file). False when no name could be made.
+bool openTemporary(const QString& target, QFile& file) {
+    for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
+        file.setFileName(target + QLatin1Char('.') +
+                         QString::number(QRandomGenerator::global()->generate(), 36));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (!file.exists())
+            return false; // a failure other than the name being taken
+    }
+    return false;
+}
+
+} // namespace
 
 ReplaceOutcome replaceFile(const QString& fileName,
                            const std::function<bool(QIODevice& device)>& produce) {
     using Failure = ReplaceOutcome::Failure;
-    const QFileInfo target(fileName);
-    if (fileName.isEmpty() || !target.absoluteDir().exists())
+    if (fileName.isEmpty() || !QFileInfo(fileName).absoluteDir().exists())
         return {Failure::FolderMissing, QStringLiteral("the folder does not exist")};
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return {Failure::CannotCreate, file.errorString()};
-    if (!produce(file) || file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    const QString target = finalName(fileName);
+    const QFileInfo existing(target);
+    if (existing.isDir())
+        return {Failure::CannotCreate, QStringLiteral("the name is that of a folder")};
+    if (existing.exists() && !existing.isWritable())
+        return {Failure::CannotCreate, QStringLiteral("the existing file is not writable")};
+
+    QFile temporary;
+    if (!openTemporary(target, temporary))
+        return {Failure::CannotCreate, temporary.errorString()};
+    if (existing.exists())
+        temporary.setPermissions(existing.permissions());
+    const bool produced = produce(temporary) && temporary.error() == QFileDevice::NoError;
+    if (produced)
+        temporary.close(); // writes out what is buffered; a failure shows in error()
+    if (!produced || temporary.error() != QFileDevice::NoError) {
+        const QString reason = temporary.errorString();
+        temporary.remove();
         return {Failure::CannotWrite, reason};
     }
-    if (!file.commit())
-        return {Failure::CannotReplace, file.errorString()};
+    // The rename puts the whole file in place in one step, replacing any file of the name. The
+    // file is not flushed to disk first: a run that stops half-way still leaves whole files
+    // only, and a flush per picture would cost more than the whole extraction of it.
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
+                            QFile::encodeName(target).toStdString(), error);
+    if (error) {
+        temporary.remove();
+        return {Failure::CannotReplace, QString::fromStdString(error.message())};
+    }
     return {};
 }

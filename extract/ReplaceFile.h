@@ -7,7 +7,8 @@ class QIODevice;
 
 // Writes a file whole or not at all: the content goes to a temporary file in the same folder,
 // which then takes the file's name. A run that ends half-way never leaves a truncated file,
-// and an existing file is replaced in one step.
+// and an existing file is replaced in one step. A symbolic link is written through to its
+// target. Nothing is forced to disk: a crash of the whole system may lose the newest files.
 struct ReplaceOutcome {
     enum class Failure {
         None,

@@ -32,6 +32,7 @@ void EngineApplication::open(const QString& fileName) {
     if (!opened.ok())
         fail(opened.error().cause,
              QStringLiteral("Cannot open \"%1\": %2").arg(fileName, explained(opened.error())));
+    pictures_ = PictureCache(keptPicturePixels);
     document_ = std::move(opened).value();
     fileName_ = fileName;
     selectedSlide_ = 0;
@@ -71,7 +72,7 @@ void EngineApplication::copyShape(int slide, int shape) {
     const Shape& chosen = shapeAt(slide, shape);
     // A failed copy leaves nothing behind that could pass for this shape's picture.
     clipboard_.clear();
-    const Result<QImage> drawn = renderShape(chosen);
+    const Result<QImage> drawn = renderShape(chosen, pictures_);
     if (!drawn.ok())
         fail(drawn.error().cause,
              QStringLiteral("Cannot copy shape %1 (\"%2\") on slide %3 of %4: %5")
@@ -87,6 +88,7 @@ void EngineApplication::quit() {
     // Letting go of the slot's references may drop the last one but this call's.
     const auto self = shared_from_this();
     ended_ = true;
+    pictures_ = PictureCache(keptPicturePixels);
     document_.reset();
     fileName_.clear();
     if (const auto slot = slot_.lock()) {

@@ -2,6 +2,7 @@
 
 #include "../Engine.h"
 #include "../Model.h"
+#include "../render/PictureCache.h"
 #include "InstanceSlot.h"
 
 #include <memory>
@@ -36,6 +37,10 @@ public:
     int viewType() const { return viewType_; }
 
 private:
+    // Decoded pixels kept between copies: a few large pictures, so that memory stays near that
+    // of one copy when no picture is shown twice.
+    static constexpr std::int64_t keptPicturePixels = 16LL * 1000 * 1000;
+
     void requireRunning() const;
     const Document& requireOpen() const;
     const Slide& slideAt(int slide) const;
@@ -47,6 +52,9 @@ private:
     std::weak_ptr<InstanceSlot> slot_;
     bool ended_ = false;
     std::optional<Document> document_;
+    // The open presentation's decoded pictures, so that a picture several shapes show (a logo
+    // on every slide) is decoded once; emptied whenever the presentation goes.
+    PictureCache pictures_{keptPicturePixels};
     QString fileName_;
     int selectedSlide_ = 0;
     int selectedShape_ = 0;

@@ -6,8 +6,6 @@ namespace deck {
 
 namespace {
 
-constexpr std::int64_t maxCachedPixels = 64LL * 1000 * 1000;
-
 bool drawnAtSize(PictureFormat format) {
     return format == PictureFormat::Emf || format == PictureFormat::Wmf ||
            format == PictureFormat::Pict || format == PictureFormat::Svg ||
@@ -26,11 +24,11 @@ Result<QImage> PictureCache::decoded(const PictureData& picture, QSize size) {
     if (!image.ok())
         return image;
     const std::int64_t pixels = std::int64_t(image->width()) * image->height();
-    if (pixels_ + pixels > maxCachedPixels) {
+    if (pixels_ + pixels > maxPixels_) {
         images_.clear();
         pixels_ = 0;
     }
-    if (pixels <= maxCachedPixels) {
+    if (pixels <= maxPixels_) {
         images_.emplace(key, *image);
         pixels_ += pixels;
     }

@@ -11,16 +11,22 @@
 
 namespace deck {
 
-// Decoded pictures kept while one copy is drawn, so that a picture that several members of a
-// group show is decoded once. Raster pictures are kept by their data alone, vector pictures by
-// data and size. The cache lets go of everything once it holds more than a bound of pixels.
+// Decoded pictures kept while copies are drawn, so that a picture that several members of a
+// group, or several shapes, show is decoded once. Raster pictures are kept by their data alone,
+// vector pictures by data and size; the data must outlive the cache. The cache lets go of
+// everything once it would hold more than maxPixels.
 class PictureCache {
 public:
+    static constexpr std::int64_t defaultMaxPixels = 64LL * 1000 * 1000;
+
+    explicit PictureCache(std::int64_t maxPixels = defaultMaxPixels) : maxPixels_(maxPixels) {}
+
     Result<QImage> decoded(const PictureData& picture, QSize size);
 
 private:
     using Key = std::pair<const PictureData*, std::pair<int, int>>;
     std::map<Key, QImage> images_;
+    std::int64_t maxPixels_;
     std::int64_t pixels_ = 0;
 };
 

@@ -87,7 +87,8 @@ Result<QImage> decodeRaster(const PictureData& picture) {
         format = picture.format;
 
     // The header first: a picture that claims too many pixels is refused before any decoding.
-    if (const auto claimed = claimedSize(bytes)) {
+    const std::optional<ClaimedSize> claimed = claimedSize(bytes);
+    if (claimed) {
         if (claimed->pixels() > limits::maxImagePixels)
             return tooManyPixels(*claimed);
         if (claimed->beyondWhatBytesHold(bytes.size()))
@@ -107,9 +108,9 @@ Result<QImage> decodeRaster(const PictureData& picture) {
     reader.setAutoTransform(false);
 
     // Formats the header check does not know are asked through the reader.
-    const QSize claimed = reader.size();
-    if (claimed.isValid() && !passesPixelLimit(claimed))
-        return tooManyPixels(claimed);
+    if (const QSize readerSize = claimed ? QSize() : reader.size();
+        readerSize.isValid() && !passesPixelLimit(readerSize))
+        return tooManyPixels(readerSize);
 
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
@@ -123,6 +124,10 @@ Result<QImage> decodeRaster(const PictureData& picture) {
     }
     if (!passesPixelLimit(image.size()))
         return tooManyPixels(image.size());
+    // An opaque picture is kept as it is: converting it would cost a pass over its pixels and
+    // turn every later copy of it onto the canvas from a plain copy into a blend.
+    if (image.format() == QImage::Format_RGB32)
+        return image;
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 

@@ -69,7 +69,7 @@ Error withMember(const Shape& member, const Error& error) {
 
 class ShapeDrawer {
 public:
-    explicit ShapeDrawer(QPainter& painter) : painter_(painter) {}
+    ShapeDrawer(QPainter& painter, PictureCache& cache) : painter_(painter), cache_(cache) {}
 
     // Draws the shape whose box, in its parent's space, is `box`; `parentToDevice` maps the
     // parent's space onto the image.
@@ -145,7 +145,7 @@ private:
     }
 
     QPainter& painter_;
-    PictureCache cache_;
+    PictureCache& cache_;
 };
 
 } // namespace
@@ -167,6 +167,11 @@ QSize copySize(const Shape& shape) {
 }
 
 Result<QImage> renderShape(const Shape& shape) {
+    PictureCache cache;
+    return renderShape(shape, cache);
+}
+
+Result<QImage> renderShape(const Shape& shape, PictureCache& cache) {
     if (!hasUsableBox(shape))
         return makeError(ErrorCause::NothingToDraw,
                          QStringLiteral("the shape has no position or size"));
@@ -196,7 +201,7 @@ Result<QImage> renderShape(const Shape& shape) {
     Status drawn = Nothing{};
     {
         QPainter painter(&canvas);
-        ShapeDrawer drawer(painter);
+        ShapeDrawer drawer(painter, cache);
         drawn = drawer.draw(shape, box, toCanvas, 0);
     }
     if (!drawn.ok())
