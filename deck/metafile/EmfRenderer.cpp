@@ -1,19 +1,20 @@
 #include "../Limits.h"
 #include "DibImage.h"
+#include "EmfPlusPlayer.h"
 #include "EmfRecords.h"
 #include "GdiPlayer.h"
 #include "MetafileFormats.h"
 #include "TextEncoding.h"
 
 #include <QPainter>
-#include <QRegion>
 #include <cmath>
 
 namespace deck::metafile {
 
 namespace {
 
-constexpr quint32 emfSignature = 0x464D4520; // " EMF"
+constexpr quint32 emfSignature = 0x464D4520;     // " EMF"
+constexpr quint32 emfPlusSignature = 0x2B464D45; // "EMF+"
 constexpr qsizetype maxObjects = 65536;
 constexpr quint32 maxRegionRects = 20000;
 
@@ -118,6 +119,25 @@ qint64 minimumRecordSize(quint32 type) {
     }
 }
 
+// Records that change the object table, played even where EMF+ records draw the picture.
+bool createsOrDeletesObject(quint32 type) {
+    switch (type) {
+    case emr::createPen:
+    case emr::extCreatePen:
+    case emr::createBrushIndirect:
+    case emr::createMonoBrush:
+    case emr::createDibPatternBrushPt:
+    case emr::extCreateFontIndirectW:
+    case emr::createPalette:
+    case emr::createColorSpace:
+    case emr::createColorSpaceW:
+    case emr::deleteObject:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QRectF readRect(LeBytes bytes, qint64 at) {
     const double left = bytes.i32(at);
     const double top = bytes.i32(at + 4);
@@ -154,6 +174,7 @@ public:
 
 private:
     Status playRecord(quint32 type, LeBytes record);
+    EmfPlusSummary summarizeEmfPlusRecords(LeBytes file, qint64 firstRecord) const;
     Status playBitmapRecord(quint32 type, LeBytes record);
     Status playText(LeBytes record, qint64 emrText, bool wide);
     Status createObject(quint32 type, LeBytes record);
@@ -169,6 +190,7 @@ private:
     GdiObjectTable objects_;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<GdiPlayer> player_;
+    std::unique_ptr<EmfPlusPlayer> plus_; // set when the EMF+ records draw the picture
     quint32 currentType_ = 0;
     qint64 currentIndex_ = 0;
     qint64 currentOffset_ = 0;
@@ -229,6 +251,15 @@ Status EmfPlayback::play() {
         QTransform::fromTranslate(-shown.left(), -shown.top()) *
         QTransform::fromScale(image_.width() / shown.width(), image_.height() / shown.height()));
 
+    // GDI+ draws the EMF+ records of a file and only those EMF records that follow GetDC. The
+    // EMF records of a dual file draw the same picture on their own, and are used when some
+    // EMF+ record is beyond this player.
+    const EmfPlusSummary plusRecords = summarizeEmfPlusRecords(file, headerSize);
+    if (plusRecords.present && (!plusRecords.dual || plusRecords.firstUnsupported.isEmpty()))
+        plus_ = std::make_unique<EmfPlusPlayer>(*painter_, player_->deviceToImage(),
+                                                QRectF(QPointF(0, 0), image_.size()), depth_,
+                                                decodedPixels_);
+
     qint64 offset = headerSize;
     for (qint64 index = 1;; ++index) {
         if (!file.has(offset, 8))
@@ -250,12 +281,40 @@ Status EmfPlayback::play() {
             break;
         if (size < minimumRecordSize(currentType_))
             return recordError(QStringLiteral("record of %1 bytes is too short").arg(size));
-        if (auto status = playRecord(currentType_, file.sub(offset, size)); !status)
-            return status;
+        const LeBytes record = file.sub(offset, size);
         offset += size;
+        if (plus_ && currentType_ == emr::comment && record.u32(12) == emfPlusSignature) {
+            plus_->invalidateClip();
+            if (auto status =
+                    plus_->play(record.sub(12, std::min<qint64>(record.u32(8), size - 12)));
+                !status)
+                return recordError(status.error().detail, status.error().cause);
+            player_->invalidateClip();
+            continue;
+        }
+        if (plus_ && !plus_->emfRecordsDraw() && !createsOrDeletesObject(currentType_))
+            continue;
+        if (auto status = playRecord(currentType_, record); !status)
+            return status;
     }
     painter_->end();
     return Nothing{};
+}
+
+EmfPlusSummary EmfPlayback::summarizeEmfPlusRecords(LeBytes file, qint64 firstRecord) const {
+    EmfPlusSummary summary;
+    qint64 offset = firstRecord;
+    for (qint64 index = 1; index <= limits::maxMetafileRecords && file.has(offset, 8); ++index) {
+        const quint32 type = file.u32(offset);
+        const quint32 size = file.u32(offset + 4);
+        if (size < 8 || size % 4 != 0 || !file.has(offset, size) || type == emr::eof)
+            break;
+        if (type == emr::comment && size >= 16 && file.u32(offset + 12) == emfPlusSignature)
+            summarizeEmfPlus(
+                file.sub(offset + 12, std::min<qint64>(file.u32(offset + 8), size - 12)), summary);
+        offset += size;
+    }
+    return summary;
 }
 
 Result<QPolygonF> EmfPlayback::points(LeBytes record, qint64 countAt, qint64 pointsAt, bool small) {
@@ -316,17 +375,15 @@ Result<QPainterPath> EmfPlayback::region(LeBytes record, qint64 at, qint64 size)
     QList<QRect> rects;
     rects.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
+        // Right and bottom edges lie outside the rectangle; clamped before they are moved in.
         const qint64 r = headerSize + qint64(i) * 16;
-        const QRect rect(QPoint(data.i32(r), data.i32(r + 4)),
-                         QPoint(data.i32(r + 8) - 1, data.i32(r + 12) - 1));
-        if (rect.isValid())
-            rects.append(rect);
+        const auto edge = [&](qint64 offset, int inset) {
+            return int(std::clamp<qint64>(qint64(data.i32(offset)) - inset, -(1 << 26), 1 << 26));
+        };
+        rects.append(
+            QRect(QPoint(edge(r, 0), edge(r + 4, 0)), QPoint(edge(r + 8, 1), edge(r + 12, 1))));
     }
-    QRegion area;
-    area.setRects(rects.constData(), int(rects.size()));
-    QPainterPath path;
-    path.addRegion(area);
-    return path;
+    return areaOfRectangles(rects);
 }
 
 Result<QImage> EmfPlayback::bitmap(LeBytes record, qint64 fieldsAt, const DibOptions& options) {

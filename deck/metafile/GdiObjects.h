@@ -53,6 +53,10 @@ struct GdiRegion {
     QPainterPath area;
 };
 
+// The area covered by rectangles, in any order. Coordinates are clamped to a range where
+// QRegion's arithmetic cannot overflow.
+QPainterPath areaOfRectangles(const QList<QRect>& rects);
+
 // Palettes, colour spaces and other objects a player does not use but which take a slot.
 struct GdiPlaceholder {};
 

@@ -17,6 +17,10 @@ namespace {
 constexpr qsizetype maxSaveDepth = 4096;
 // Dashing a stroke costs time for each dash: longer ones are drawn solid.
 constexpr double maxDashesPerStroke = 200000;
+// Clipping areas are kept simpler than this many path elements, and all combining of them
+// together below this much work (counted in path elements).
+constexpr int maxClipElements = 4096;
+constexpr qint64 maxClipWork = 200000;
 // Glyphs are drawn no larger than this many pixels.
 constexpr double maxTextPixels = 20000;
 
@@ -340,7 +344,8 @@ QPen GdiPlayer::imagePen(const QTransform& toImage) const {
     double width = pen.width * axisScale(toImage, false);
     if (pen.width <= 0 || (!geometric && width < 1))
         width = 1;
-    width = std::max(width, 1.0);
+    // Wider than the image many times over is as good as filled; bounded for the stroker.
+    width = std::clamp(width, 1.0, 4 * (imageRect_.width() + imageRect_.height()) + 1);
     QPen result(color, width);
     const quint32 endCap = pen.style & 0x0F00;
     const quint32 join = pen.style & 0xF000;
@@ -736,6 +741,13 @@ void GdiPlayer::selectClipPath(int mode) {
 // Clipping
 
 void GdiPlayer::setClip(std::optional<QPainterPath> clip) {
+    // Each change of the clipping area costs time with its size: an area built from
+    // thousands of pieces is kept as its bounding box.
+    if (clip && clip->elementCount() > maxClipElements) {
+        QPainterPath box;
+        box.addRect(clip->boundingRect());
+        clip = box;
+    }
     dc_.clip = std::move(clip);
     clipDirty_ = true;
 }
@@ -744,6 +756,24 @@ void GdiPlayer::combineClip(const QPainterPath& area, int mode) {
     QPainterPath everything;
     everything.addRect(imageRect_.adjusted(-2, -2, 2, 2));
     const QPainterPath current = dc_.clip ? *dc_.clip : everything;
+    // Combining areas costs time with their size. Past a budget, areas are combined as their
+    // bounding boxes, which keeps files with thousands of clipping changes quick.
+    clipWork_ += current.elementCount() + area.elementCount();
+    if (clipWork_ > maxClipWork) {
+        const QRectF was = current.boundingRect();
+        const QRectF added = area.boundingRect();
+        QRectF box = was;
+        if (mode == gdi::rgnAnd)
+            box = was.intersected(added);
+        else if (mode == gdi::rgnOr || mode == gdi::rgnXor)
+            box = was.united(added);
+        else if (mode == gdi::rgnCopy)
+            box = added;
+        else if (mode != gdi::rgnDiff)
+            return;
+        setClip(rectPath(box));
+        return;
+    }
     switch (mode) {
     case gdi::rgnAnd:
         setClip(current.intersected(area));

@@ -183,6 +183,8 @@ public:
 
     // The logical bounds of all that was drawn (measuring mode).
     QRectF measuredBounds() const { return measured_; }
+    // Someone else changed the painter's clipping; set it again before drawing.
+    void invalidateClip() { clipDirty_ = true; }
 
 private:
     QTransform regionToImage() const;
@@ -212,6 +214,7 @@ private:
     bool figureOpen_ = false;
 
     bool clipDirty_ = true;
+    qint64 clipWork_ = 0;
     QRectF measured_;
 };
 

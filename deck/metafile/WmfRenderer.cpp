@@ -5,7 +5,6 @@
 #include "TextEncoding.h"
 
 #include <QPainter>
-#include <QRegion>
 
 namespace deck::metafile {
 
@@ -379,24 +378,28 @@ Status WmfPlayback::createObject(quint16 function, LeBytes params) {
         if (scans < 0 || scans > maxRegionScans)
             return recordError(QStringLiteral("region of %1 scans").arg(scans),
                                ErrorCause::LimitExceeded);
-        QRegion area;
+        QList<QRect> rects;
         qint64 at = 22;
         for (int s = 0; s < scans; ++s) {
             const int count = params.u16(at);
             if (!params.has(at, 8 + 2 * qint64(count)))
                 return recordError(QStringLiteral("region scan %1 runs past the record").arg(s));
+            if (rects.size() + count / 2 > maxRegionScans)
+                return recordError(
+                    QStringLiteral("region of more than %1 rectangles").arg(maxRegionScans),
+                    ErrorCause::LimitExceeded);
             const int top = params.i16(at + 2);
             const int bottom = params.i16(at + 4);
             for (int k = 0; k + 1 < count; k += 2) {
                 const int left = params.i16(at + 6 + 2 * k);
                 const int right = params.i16(at + 8 + 2 * k);
                 if (right > left && bottom > top)
-                    area += QRect(left, top, right - left, bottom - top);
+                    rects.append(QRect(left, top, right - left, bottom - top));
             }
             at += 8 + 2 * qint64(count);
         }
         GdiRegion region;
-        region.area.addRegion(area);
+        region.area = areaOfRectangles(rects);
         created = region;
         break;
     }

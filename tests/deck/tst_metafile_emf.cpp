@@ -66,6 +66,8 @@ private slots:
     void fillsPolygonsByFillMode_data();
     void fillsPolygonsByFillMode();
     void strokesWithThePenWidth();
+    void drawsPiesInTheArcDirection_data();
+    void drawsPiesInTheArcDirection();
     void fillsAndStrokesPaths();
     void restoresSavedState();
     void clipsDrawing_data();
@@ -76,6 +78,8 @@ private slots:
     void drawsNothingAsTransparent();
     void refusesDamagedInput_data();
     void refusesDamagedInput();
+    void staysQuickOnHostileDrawing_data();
+    void staysQuickOnHostileDrawing();
 };
 
 void MetafileEmfTest::mapsLogicalUnitsOntoTheImage_data() {
@@ -255,6 +259,34 @@ void MetafileEmfTest::strokesWithThePenWidth() {
     QVERIFY(fixtures::pixelIs(*image, {100, 86}, transparent));
     // Flat ends: nothing beyond the last point.
     QVERIFY(fixtures::pixelIs(*image, {186, 100}, transparent));
+}
+
+void MetafileEmfTest::drawsPiesInTheArcDirection_data() {
+    QTest::addColumn<int>("direction"); // AD_COUNTERCLOCKWISE 1, AD_CLOCKWISE 2
+    QTest::addColumn<QList<QPoint>>("painted");
+    QTest::addColumn<QList<QPoint>>("clear");
+    // From three o'clock to twelve o'clock: a quarter one way, three quarters the other.
+    QTest::newRow("counter-clockwise")
+        << 1 << QList<QPoint>{{140, 60}} << QList<QPoint>{{60, 60}, {60, 140}, {140, 140}};
+    QTest::newRow("clockwise") << 2 << QList<QPoint>{{60, 60}, {60, 140}, {140, 140}}
+                               << QList<QPoint>{{140, 60}};
+}
+
+void MetafileEmfTest::drawsPiesInTheArcDirection() {
+    QFETCH(int, direction);
+    QFETCH(QList<QPoint>, painted);
+    QFETCH(QList<QPoint>, clear);
+    EmfBuilder emf(frame);
+    redBrushNoPen(emf).record(57, LeFields().u32(quint32(direction)));
+    emf.record(47, LeFields().rect(QRect(0, 0, 100, 100)).i32(100).i32(50).i32(50).i32(0));
+    const auto image = draw(emf.build());
+    QVERIFY(image.ok());
+    for (QPoint p : painted)
+        QVERIFY2(fixtures::pixelIs(*image, p, red),
+                 qPrintable(QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y())));
+    for (QPoint p : clear)
+        QVERIFY2(fixtures::pixelIs(*image, p, transparent),
+                 qPrintable(QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y())));
 }
 
 void MetafileEmfTest::fillsAndStrokesPaths() {
@@ -548,6 +580,57 @@ void MetafileEmfTest::refusesDamagedInput() {
     QVERIFY(!image.ok());
     QCOMPARE(int(image.error().cause), int(cause));
     QVERIFY2(image.error().detail.contains(detail), qPrintable(image.error().detail));
+}
+
+void MetafileEmfTest::staysQuickOnHostileDrawing_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    {
+        EmfBuilder emf(frame);
+        redBrushNoPen(emf);
+        for (int i = 0; i < 30000; ++i)
+            emf.excludeClipRect(QRect((i * 7) % 100, (i * 13) % 100, 1, 1));
+        emf.rectangle(QRect(0, 0, 100, 100));
+        QTest::newRow("thousands of clip exclusions") << emf.build();
+    }
+    QTest::newRow("dashed line across a huge span")
+        << EmfBuilder(frame)
+               .createPen(1, 1, 0, blue)
+               .selectObject(1)
+               .polygon({{-2000000000, 50}, {2000000000, 50}, {2000000000, 60}})
+               .build();
+    QTest::newRow("coordinates at the ends of the range")
+        << EmfBuilder(frame)
+               .createBrush(1, red)
+               .selectObject(1)
+               .polygon({{-2147483647, -2147483647}, {2147483647, 0}, {0, 2147483647}})
+               .build();
+    QTest::newRow("pen wider than everything") << EmfBuilder(frame)
+                                                      .createPen(1, 0x10000, 2000000000, red)
+                                                      .selectObject(1)
+                                                      .polyline16({{0, 0}, {100, 100}})
+                                                      .build();
+    {
+        EmfBuilder emf(frame);
+        emf.createFont(1, -10, QStringLiteral("Liberation Sans")).selectObject(1);
+        emf.extTextOutW(QPoint(0, 50), QString(20000, QLatin1Char('W')), QList<int>(20000, 1));
+        QTest::newRow("text of many characters") << emf.build();
+    }
+    {
+        // A window a billion times smaller than its viewport.
+        EmfBuilder emf(frame);
+        emf.setMapMode(8).setWindowExt(1, 1).setViewportExt(1000000000, 1000000000);
+        redBrushNoPen(emf).ellipse(QRect(-5, -5, 10, 10)).polygon({{0, 0}, {3, 1}, {1, 3}});
+        QTest::newRow("extreme scale") << emf.build();
+    }
+}
+
+void MetafileEmfTest::staysQuickOnHostileDrawing() {
+    QFETCH(QByteArray, bytes);
+    QElapsedTimer timer;
+    timer.start();
+    const auto image = draw(bytes);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(image.ok() || !image.error().detail.isEmpty());
 }
 
 QTEST_MAIN(MetafileEmfTest)

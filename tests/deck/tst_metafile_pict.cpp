@@ -4,6 +4,7 @@
 #include "deck/metafile/MetafileRenderer.h"
 #include "fixtures/MetafileBuilder.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -46,6 +47,7 @@ private slots:
     void drawsBitmaps_data();
     void drawsBitmaps();
     void paintsShapesInTheForegroundColour();
+    void drawsQuickTimeJpeg();
     void refusesDamagedInput_data();
     void refusesDamagedInput();
 };
@@ -87,6 +89,29 @@ void MetafilePictTest::paintsShapesInTheForegroundColour() {
     QVERIFY(fixtures::pixelIs(*image, {150, 150}, red));
     QVERIFY(fixtures::pixelIs(*image, {150, 50}, transparent));
     QVERIFY(fixtures::pixelIs(*image, {50, 150}, transparent));
+}
+
+void MetafilePictTest::drawsQuickTimeJpeg() {
+    QImage picture = fixtures::quadrantImage(32, 32, {red, green, blue, yellow});
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "JPEG", 95));
+    // Version, identity matrix, no matte, mode, source rectangle, accuracy, no mask, then the
+    // image description (86 bytes) and the compressed data.
+    QByteArray data = words({0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x4000, 0});
+    data += words({0, 0, 0, 0, 0, 0, 0}) + words({0, 0, 32, 32}) + words({0, 0, 0, 0});
+    QByteArray description = words({0, 86}) + QByteArray("jpeg") + QByteArray(24, '\0') +
+                             words({32, 32}) + QByteArray(8, '\0');
+    description += words({0, int(jpeg.size() >> 16), int(jpeg.size() & 0xFFFF)}).mid(2);
+    description += QByteArray(86 - description.size(), '\0');
+    data += description + jpeg;
+    const QByteArray opcode = words({int(data.size() >> 16), int(data.size() & 0xFFFF)}) + data;
+    const auto image = draw(PictBuilder(QRect(0, 0, 32, 32)).opcode(0x8200, opcode).build(false));
+    QVERIFY2(image.ok(), qPrintable(image.ok() ? QString() : image.error().detail));
+    QVERIFY(fixtures::pixelIs(*image, {50, 50}, red, 40));
+    QVERIFY(fixtures::pixelIs(*image, {150, 50}, green, 40));
+    QVERIFY(fixtures::pixelIs(*image, {50, 150}, blue, 40));
+    QVERIFY(fixtures::pixelIs(*image, {150, 150}, yellow, 40));
 }
 
 void MetafilePictTest::refusesDamagedInput_data() {
