@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
+#include <utility>
 
 namespace deck {
 
@@ -75,6 +76,18 @@ bool passesPixelLimit(QSize size) {
     return std::int64_t(size.width()) * size.height() <= limits::maxImagePixels;
 }
 
+// The bytes a pixel takes as the reader gives it, for the formats that have pictures of 16 bits
+// a channel (PNG, TIFF); 0 for the others, whose readers give at most 4 bytes a pixel and may
+// not say (Qt's JPEG reader answers a damaged header with an uninitialised format).
+int bytesPerPixelRead(QImageReader& reader, PictureFormat kind) {
+    if (kind != PictureFormat::Png && kind != PictureFormat::Tiff)
+        return 0;
+    const QImage::Format format = reader.imageFormat();
+    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+        return 0;
+    return QImage::toPixelFormat(format).bitsPerPixel() / 8;
+}
+
 Result<QImage> decodeRaster(const PictureData& picture) {
     QByteArray bytes = picture.bytes;
     if (bytes.isEmpty())
@@ -111,6 +124,17 @@ Result<QImage> decodeRaster(const PictureData& picture) {
     if (const QSize readerSize = claimed ? QSize() : reader.size();
         readerSize.isValid() && !passesPixelLimit(readerSize))
         return tooManyPixels(readerSize);
+    // Pictures of 16 bits a channel are read at 8 bytes a pixel before they are brought to 4,
+    // so their memory is bounded too: at most what the pixel bound allows at 4 bytes a pixel.
+    const std::int64_t pixels =
+        claimed ? claimed->pixels() : std::int64_t(reader.size().width()) * reader.size().height();
+    const int readBytesPerPixel = bytesPerPixelRead(reader, format);
+    if (readBytesPerPixel > 4 && pixels * readBytesPerPixel > limits::maxImagePixels * 4)
+        return makeError(ErrorCause::LimitExceeded,
+                         QStringLiteral("the picture has %1 pixels of %2 bytes, more than the "
+                                        "engine decodes")
+                             .arg(pixels)
+                             .arg(readBytesPerPixel));
 
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
@@ -128,7 +152,8 @@ Result<QImage> decodeRaster(const PictureData& picture) {
     // turn every later copy of it onto the canvas from a plain copy into a blend.
     if (image.format() == QImage::Format_RGB32)
         return image;
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Converted in place where Qt can, so that a large picture is not held twice.
+    return std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 Result<QImage> decodeVector(const PictureData& picture, QSize sizeHint, int depth);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace deck {
 
@@ -110,14 +111,15 @@ QRect shownPixels(const Layout& layout, QSize size) {
 }
 
 // Turns an image by the right-angle mapping whose matrix has the signs given (flips, quarter
-// turns and their mixes), moving whole pixels only.
-QImage orientExactly(const QImage& image, int m11, int m12, int m21, int m22) {
+// turns and their mixes), moving whole pixels only. Mirroring works in place where the image
+// is not shared, so that a large picture is not held twice.
+QImage orientExactly(QImage image, int m11, int m12, int m21, int m22) {
     if (m12 == 0 && m21 == 0)
-        return image.mirrored(m11 < 0, m22 < 0);
+        return std::move(image).mirrored(m11 < 0, m22 < 0);
     // A quarter turn clockwise maps x to -y... (m12 = 1, m21 = -1); the other two quarter-turn
     // cases are that turn followed by a left-right mirror.
-    const QImage turned = image.transformed(QTransform().rotate(m12 > 0 ? 90 : 270));
-    return m21 == m12 ? turned.mirrored(true, false) : turned;
+    QImage turned = image.transformed(QTransform().rotate(m12 > 0 ? 90 : 270));
+    return m21 == m12 ? std::move(turned).mirrored(true, false) : turned;
 }
 
 bool keepsRightAngles(const QTransform& t) {
@@ -172,11 +174,12 @@ void drawUpright(QPainter& painter, const QImage& shown, const QRectF& visible,
 
     const bool quarterTurn = std::abs(toDevice.m11()) < epsilon;
     const QSize stretched = quarterTurn ? target.size().transposed() : target.size();
-    const QImage scaled = shown.size() == stretched ? shown
-                                                    : shown.scaled(stretched, Qt::IgnoreAspectRatio,
-                                                                   Qt::SmoothTransformation);
-    const QImage oriented = orientExactly(scaled, signOf(toDevice.m11()), signOf(toDevice.m12()),
-                                          signOf(toDevice.m21()), signOf(toDevice.m22()));
+    QImage scaled = shown.size() == stretched
+                        ? shown
+                        : shown.scaled(stretched, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage oriented =
+        orientExactly(std::move(scaled), signOf(toDevice.m11()), signOf(toDevice.m12()),
+                      signOf(toDevice.m21()), signOf(toDevice.m22()));
     painter.save();
     painter.resetTransform();
     painter.drawImage(target.topLeft(), oriented);

@@ -181,16 +181,16 @@ private slots:
         QFETCH(QString, storedName);
         QFETCH(QString, name);
         QFETCH(QString, kind);
-        ShapeSpec spec;
-        spec.type = quint16(type);
-        spec.id = id;
-        spec.flags |= extraFlags;
+        ShapeSpec wanted;
+        wanted.type = quint16(type);
+        wanted.id = id;
+        wanted.flags |= extraFlags;
         if (placeholder >= 0)
-            spec.placeholder = quint8(placeholder);
+            wanted.placeholder = quint8(placeholder);
         if (!storedName.isEmpty())
-            spec.properties.push_back(nameProperty(storedName));
+            wanted.properties.push_back(nameProperty(storedName));
         PresentationBuilder builder;
-        builder.addSlide(drawing({shape(spec)}));
+        builder.addSlide(drawing({shape(wanted)}));
         const auto shapes = slideShapes(builder);
         QCOMPARE(shapes.size(), std::size_t(1));
         QCOMPARE(shapes[0].name, name);
@@ -248,11 +248,11 @@ private slots:
         QFETCH(bool, wide);
         QFETCH(QRect, anchor);
         QFETCH(QRectF, bounds);
-        ShapeSpec spec;
-        spec.anchor = anchor;
-        spec.wideClientAnchor = wide;
+        ShapeSpec wanted;
+        wanted.anchor = anchor;
+        wanted.wideClientAnchor = wide;
         PresentationBuilder builder;
-        builder.addSlide(drawing({shape(spec)}));
+        builder.addSlide(drawing({shape(wanted)}));
         const auto shapes = slideShapes(builder);
         QCOMPARE(shapes.size(), std::size_t(1));
         QVERIFY(shapes[0].hasBounds);
@@ -285,12 +285,12 @@ private slots:
         QFETCH(quint32, flips);
         QFETCH(QRectF, bounds);
         QFETCH(double, rotation);
-        ShapeSpec spec;
-        spec.anchor = QRect(600, 600, 720, 360);
-        spec.flags |= flips;
-        spec.properties = {fixedProperty(0x0004, storedDegrees)};
+        ShapeSpec wanted;
+        wanted.anchor = QRect(600, 600, 720, 360);
+        wanted.flags |= flips;
+        wanted.properties = {fixedProperty(0x0004, storedDegrees)};
         PresentationBuilder builder;
-        builder.addSlide(drawing({shape(spec)}));
+        builder.addSlide(drawing({shape(wanted)}));
         const auto shapes = slideShapes(builder);
         QCOMPARE(shapes.size(), std::size_t(1));
         QCOMPARE(shapes[0].bounds, bounds);
@@ -378,9 +378,9 @@ private slots:
         PresentationBuilder builder;
         builder.addPicture(rasterBlip(pngBlip, pngImage(3, 3))); // an entry before it
         const quint32 index = builder.addPicture(blip, delayed);
-        ShapeSpec spec;
-        spec.properties = {pibProperty(index)};
-        builder.addSlide(drawing({shape(spec)}));
+        ShapeSpec wanted;
+        wanted.properties = {pibProperty(index)};
+        builder.addSlide(drawing({shape(wanted)}));
         const auto shapes = slideShapes(builder);
         QCOMPARE(shapes.size(), std::size_t(1));
         QVERIFY2(shapes[0].picture, qPrintable(shapes[0].pictureProblem));
@@ -413,9 +413,9 @@ private slots:
         const quint32 index =
             builder.addPicture(metafileBlip(type, metafile, compress, QRect(0, 0, 2000, 1000),
                                             QSize(2000 * 914400 / 1440, 1000 * 914400 / 1440)));
-        ShapeSpec spec;
-        spec.properties = {pibProperty(index)};
-        builder.addSlide(drawing({shape(spec)}));
+        ShapeSpec wanted;
+        wanted.properties = {pibProperty(index)};
+        builder.addSlide(drawing({shape(wanted)}));
         const auto shapes = slideShapes(builder);
         QCOMPARE(shapes.size(), std::size_t(1));
         QVERIFY2(shapes[0].picture, qPrintable(shapes[0].pictureProblem));
@@ -449,13 +449,13 @@ private slots:
         QFETCH(bool, hasPicture);
         PresentationBuilder builder;
         const quint32 png = builder.addPicture(rasterBlip(pngBlip, pngImage(5, 5)));
-        ShapeSpec spec;
-        spec.type = 1;
-        spec.properties = {
+        ShapeSpec wanted;
+        wanted.type = 1;
+        wanted.properties = {
             Property{0x0180, fillType, std::nullopt, false},
             Property{0x0186, png, std::nullopt, true},
             Property{0x01BF, (filled ? 0x10u : 0u) | 0x100000u, std::nullopt, false}};
-        builder.addSlide(drawing({shape(spec)}));
+        builder.addSlide(drawing({shape(wanted)}));
         const auto shapes = slideShapes(builder);
         QCOMPARE(shapes.size(), std::size_t(1));
         QCOMPARE(bool(shapes[0].picture), hasPicture);
@@ -485,16 +485,16 @@ private slots:
         QFETCH(bool, linked);
         PresentationBuilder builder;
         builder.addPicture(rasterBlip(pngBlip, pngImage(5, 5)));
-        ShapeSpec spec;
+        ShapeSpec wanted;
         if (fault == "index") {
-            spec.properties = {pibProperty(9)};
+            wanted.properties = {pibProperty(9)};
         } else if (fault == "empty") {
-            spec.properties = {pibProperty(builder.addEmptyPictureEntry())};
+            wanted.properties = {pibProperty(builder.addEmptyPictureEntry())};
         } else if (fault == "linked") {
             QByteArray name;
             for (QChar c : QStringLiteral("C:\\logo.png"))
                 name.append(u16(c.unicode()));
-            spec.properties = {Property{0x0105, 0, name + u16(0), false},
+            wanted.properties = {Property{0x0105, 0, name + u16(0), false},
                                Property{0x0106, 0x0C, std::nullopt, false}};
         } else if (fault == "bomb" || fault == "corrupt") {
             QByteArray blip = metafileBlip(emfBlip, QByteArray(200000, '\0'), true);
@@ -502,9 +502,9 @@ private slots:
                 blip.replace(8 + 16, 4, u32(0x7FFFFFF0)); // claims far more than it holds
             else
                 blip.replace(8 + 16 + 34 + 2, 8, QByteArray(8, '\xFF'));
-            spec.properties = {pibProperty(builder.addPicture(blip))};
+            wanted.properties = {pibProperty(builder.addPicture(blip))};
         }
-        builder.addSlide(drawing({shape(spec)}));
+        builder.addSlide(drawing({shape(wanted)}));
         const auto shapes = slideShapes(builder);
         QCOMPARE(shapes.size(), std::size_t(1));
         QVERIFY(!shapes[0].picture);

@@ -225,14 +225,14 @@ void PptxTest::readsCropAndFill() {
     QFETCH(QRectF, fill);
     PptxBuilder deck;
     const int slide = deck.addSlide();
-    PictureSpec spec("Picture 1", Xfrm(),
+    PictureSpec wanted("Picture 1", Xfrm(),
                      deck.linkMedia(slide, deck.addMedia(pngBytes(Qt::blue), "png")));
-    spec.srcRect = srcRect;
-    spec.fillRect = fillRect;
-    deck.add(slide, pptxfixtures::picture(spec));
-    spec.name = QStringLiteral("Rectangle 2");
+    wanted.srcRect = srcRect;
+    wanted.fillRect = fillRect;
+    deck.add(slide, pptxfixtures::picture(wanted));
+    wanted.name = QStringLiteral("Rectangle 2");
     deck.add(slide,
-             pptxfixtures::shape({"Rectangle 2"}, pptxfixtures::blipFillXml(spec, "a:blipFill")));
+             pptxfixtures::shape({"Rectangle 2"}, pptxfixtures::blipFillXml(wanted, "a:blipFill")));
     const deck::Document document = read(deck);
     QCOMPARE(int(document.slides.at(0).shapes.size()), 2);
     for (const Shape& shape : document.slides[0].shapes) {
@@ -329,9 +329,9 @@ void PptxTest::placeholdersInheritPosition_data() {
     const QRectF masterBox(50, 60, 70, 80);
     const auto placeholderShape = [](const QString& name, std::optional<Xfrm> xfrm,
                                      const QString& type, int index) {
-        ShapeSpec spec(name, xfrm);
-        spec.placeholder = Placeholder(type, index);
-        return pptxfixtures::shape(spec);
+        ShapeSpec wanted(name, xfrm);
+        wanted.placeholder = Placeholder(type, index);
+        return pptxfixtures::shape(wanted);
     };
     const QString bodyOnSlide = placeholderShape("Content 1", std::nullopt, "", 1);
 
@@ -366,9 +366,9 @@ void PptxTest::placeholdersInheritPosition_data() {
     QTest::newRow("a picture placeholder")
         << QStringList{placeholderShape("L", onLayout, "pic", 13)} << QStringList{} <<
         [] {
-            PictureSpec spec("Picture 3", std::nullopt);
-            spec.placeholder = Placeholder("pic", 13);
-            return pptxfixtures::picture(spec);
+            PictureSpec wanted("Picture 3", std::nullopt);
+            wanted.placeholder = Placeholder("pic", 13);
+            return pptxfixtures::picture(wanted);
         }()
         << layoutBox;
 }
@@ -459,16 +459,16 @@ void PptxTest::explainsPicturesItCannotHave() {
     QFETCH(bool, linked);
     PptxBuilder deck;
     const int slide = deck.addSlide();
-    PictureSpec spec("Picture 1");
+    PictureSpec wanted("Picture 1");
     if (how == QLatin1String("link"))
-        spec.linkId = deck.linkExternal(slide, "file:///C:/pictures/photo.jpg");
+        wanted.linkId = deck.linkExternal(slide, "file:///C:/pictures/photo.jpg");
     else if (how == QLatin1String("external embed"))
-        spec.embedId = deck.linkExternal(slide, "https://example.invalid/photo.jpg");
+        wanted.embedId = deck.linkExternal(slide, "https://example.invalid/photo.jpg");
     else if (how == QLatin1String("missing part"))
-        spec.embedId = deck.linkMedia(slide, "/ppt/media/gone.png");
+        wanted.embedId = deck.linkMedia(slide, "/ppt/media/gone.png");
     else if (how == QLatin1String("missing relationship"))
-        spec.embedId = QStringLiteral("rId42");
-    QString xml = pptxfixtures::picture(spec);
+        wanted.embedId = QStringLiteral("rId42");
+    QString xml = pptxfixtures::picture(wanted);
     if (how == QLatin1String("no blip"))
         xml.replace(QStringLiteral("<a:blip/>"), QString());
     deck.add(slide, xml);
@@ -487,11 +487,11 @@ void PptxTest::takesSvgWithPngFallback() {
     PptxBuilder deck;
     const int slide = deck.addSlide();
     const QByteArray png = pngBytes(Qt::red);
-    PictureSpec spec("Graphic 1", Xfrm(), deck.linkMedia(slide, deck.addMedia(png, "png")));
-    spec.svgEmbedId = deck.linkMedia(slide, deck.addMedia(svgBytes, "svg"));
-    deck.add(slide, pptxfixtures::picture(spec));
-    spec.name = QStringLiteral("Graphic 2");
-    deck.add(slide, pptxfixtures::picture(spec));
+    PictureSpec wanted("Graphic 1", Xfrm(), deck.linkMedia(slide, deck.addMedia(png, "png")));
+    wanted.svgEmbedId = deck.linkMedia(slide, deck.addMedia(svgBytes, "svg"));
+    deck.add(slide, pptxfixtures::picture(wanted));
+    wanted.name = QStringLiteral("Graphic 2");
+    deck.add(slide, pptxfixtures::picture(wanted));
     const deck::Document document = read(deck);
     const auto& shapes = document.slides.at(0).shapes;
     QCOMPARE(int(shapes.size()), 2);
