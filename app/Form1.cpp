@@ -10,9 +10,9 @@
 #include "platform/Dialogs.h"
 
 #include <QCloseEvent>
-#include <QMouseEvent>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -20,7 +20,9 @@
 namespace {
 
 // Window geometry is designed in twips: 15 to a pixel at 96 dots per inch.
-int px(int twips) { return qRound(twips / 15.0); }
+int px(int twips) {
+    return qRound(twips / 15.0);
+}
 QRect twipRect(int left, int top, int width, int height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
@@ -94,8 +96,8 @@ void Form1::buildControls() {
     ListView1->setHeaderLabels({QString()});
 
     PushButton3 = makeButton(QStringLiteral("Help"), twipRect(120, 120, 7800, 405), this);
-    PushButton1 = makeButton(QStringLiteral("Add PowerPoint File(s)"),
-                             twipRect(120, 3250, 3840, 405), this);
+    PushButton1 =
+        makeButton(QStringLiteral("Add PowerPoint File(s)"), twipRect(120, 3250, 3840, 405), this);
     PushButton4 = makeButton(QStringLiteral("Add All File(s) In Folder"),
                              twipRect(4080, 3250, 3840, 405), this);
     PushButton5 = makeButton(QStringLiteral("Clear List"), twipRect(120, 3760, 3840, 405), this);
@@ -123,8 +125,8 @@ void Form1::buildControls() {
     Slider1->setTickPosition(QSlider::TicksBelow);
     Slider1->setTickInterval(10);
 
-    Frame1 = makeFrame(QStringLiteral("Save Image(s) To This Folder"),
-                       twipRect(120, 5040, 7800, 810));
+    Frame1 =
+        makeFrame(QStringLiteral("Save Image(s) To This Folder"), twipRect(120, 5040, 7800, 810));
     Text1 = new QLineEdit(Frame1);
     Text1->setGeometry(twipRect(240, 300, 6660, 345));
     Text1->setMouseTracking(true);
@@ -171,11 +173,17 @@ void Form1::wireHandlers() {
     connect(ListView1, &FileListView::pathsDropped, this, &Form1::ListView1_OLEDragDrop);
 }
 
-bool Form1::isBusy() const { return cursor().shape() == Qt::WaitCursor; }
+bool Form1::isBusy() const {
+    return cursor().shape() == Qt::WaitCursor;
+}
 
-void Form1::setBusyPointer() { setCursor(Qt::WaitCursor); }
+void Form1::setBusyPointer() {
+    setCursor(Qt::WaitCursor);
+}
 
-void Form1::setDefaultPointer() { setCursor(Qt::ArrowCursor); }
+void Form1::setDefaultPointer() {
+    setCursor(Qt::ArrowCursor);
+}
 
 void Form1::setCustomPointer() {
     if (handPointer_)
@@ -227,7 +235,9 @@ void Form1::closeEvent(QCloseEvent* event) {
     Form_Unload();
 }
 
-void Form1::Form_Unload() { services_.endProgram(0); }
+void Form1::Form_Unload() {
+    services_.endProgram(0);
+}
 
 // --- handlers of the shell ---
 

@@ -2,7 +2,6 @@
 
 #include <QCursor>
 #include <QWidget>
-
 #include <optional>
 
 class FileListView;

@@ -1,8 +1,7 @@
 // The start-up sequence of the main window.
-#include "Form1.h"
-
 #include "AppIcon.h"
 #include "DesktopFolder.h"
+#include "Form1.h"
 #include "HandCursor.h"
 #include "app/services/ApplicationTitle.h"
 #include "app/services/Constants.h"
@@ -73,7 +72,8 @@ void Form1::ApplySkin() {
         widget->setPalette(palette);
     };
     paintButtonFace(this);
-    for (QWidget* control : std::initializer_list<QWidget*>{Frame1, Frame2, Frame3, Option1, Option2})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Frame1, Frame2, Frame3, Option1, Option2})
         paintButtonFace(control);
     QFile skin(skinFile);
     if (!skin.open(QIODevice::ReadOnly))

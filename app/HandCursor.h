@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QCursor>
-
 #include <optional>
 
 // Reads a Windows cursor file (.cur): the image of its first entry with the hot spot stored in

@@ -1,11 +1,12 @@
 // Handlers of the file list: editing it, and what is dropped on it.
 #include "Form1.h"
-
 #include "app/services/Services.h"
 #include "filelist/FileListView.h"
 #include "filelist/ListEditing.h"
 
-void Form1::ListView1_DblClick() { RemoveSelectedItem(*ListView1, isBusy()); }
+void Form1::ListView1_DblClick() {
+    RemoveSelectedItem(*ListView1, isBusy());
+}
 
 void Form1::ListView1_KeyDown(int key) {
     if (key == Qt::Key_Delete)

@@ -1,6 +1,5 @@
 // The output folder, the format options and the quality slider.
 #include "Form1.h"
-
 #include "app/services/Constants.h"
 #include "app/services/FolderPicker.h"
 #include "app/services/Services.h"
@@ -9,7 +8,9 @@
 #include <QRadioButton>
 #include <QSlider>
 
-void Form1::Text1_Change() { services_.settings.save(settingkey::OutputFolder, Text1->text()); }
+void Form1::Text1_Change() {
+    services_.settings.save(settingkey::OutputFolder, Text1->text());
+}
 
 void Form1::Option1_Click() {
     services_.settings.save(settingkey::Option1, boolToSetting(Option1->isChecked()));

@@ -1,5 +1,4 @@
 #include "Form1.h"
-
 #include "app/services/Constants.h"
 #include "app/services/Services.h"
 #include "deck/Engine.h"
@@ -12,7 +11,6 @@
 
 #include <QApplication>
 #include <QScreen>
-
 #include <cstdlib>
 
 int main(int argc, char* argv[]) {
@@ -28,9 +26,16 @@ int main(int argc, char* argv[]) {
     deck::EngineAutomation automation(clipboard);
     ErrorReporter errors(dialogs);
     const QString programFolder = executableFolder();
-    Services services{dialogs,     settings, fileSystem, shell,
-                      automation,  clipboard, errors,    programFolder,
-                      samplesFolderFor(programFolder), QString(),
+    Services services{dialogs,
+                      settings,
+                      fileSystem,
+                      shell,
+                      automation,
+                      clipboard,
+                      errors,
+                      programFolder,
+                      samplesFolderFor(programFolder),
+                      QString(),
                       [](int code) { std::exit(code); }};
 
     Form1 form(services);

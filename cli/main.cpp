@@ -64,8 +64,7 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // stderr carries the program's own messages, not the toolkit's notes about its setup.
-    QLoggingCategory::setFilterRules(
-        QStringLiteral("default.warning=false\nqt.gui.imageio=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false\nqt.gui.imageio=false"));
     QGuiApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream errors(stderr);

@@ -6,18 +6,18 @@
 // LimitExceeded, never a crash or a runaway allocation.
 namespace deck::limits {
 
-inline constexpr std::int64_t maxFileBytes = 2LL * 1024 * 1024 * 1024;     // presentation file
-inline constexpr std::int64_t maxUnpackedBytes = 1024LL * 1024 * 1024;     // all entries read
-inline constexpr std::int64_t maxEntryBytes = 512LL * 1024 * 1024;         // one entry / stream
-inline constexpr std::int64_t maxXmlBytes = 64LL * 1024 * 1024;            // one XML part
-inline constexpr std::int64_t maxCompressionRatio = 1000;                  // unpacked : packed
-inline constexpr int maxEntries = 100000;                                  // zip entries
-inline constexpr std::int64_t maxImagePixels = 200LL * 1000 * 1000;        // decoded picture
-inline constexpr std::int64_t maxOutputPixels = 100LL * 1000 * 1000;       // drawn copy
-inline constexpr int maxNestingDepth = 64;                                 // groups, records
+inline constexpr std::int64_t maxFileBytes = 2LL * 1024 * 1024 * 1024; // presentation file
+inline constexpr std::int64_t maxUnpackedBytes = 1024LL * 1024 * 1024; // all entries read
+inline constexpr std::int64_t maxEntryBytes = 512LL * 1024 * 1024;     // one entry / stream
+inline constexpr std::int64_t maxXmlBytes = 64LL * 1024 * 1024;        // one XML part
+inline constexpr std::int64_t maxCompressionRatio = 1000;              // unpacked : packed
+inline constexpr int maxEntries = 100000;                              // zip entries
+inline constexpr std::int64_t maxImagePixels = 200LL * 1000 * 1000;    // decoded picture
+inline constexpr std::int64_t maxOutputPixels = 100LL * 1000 * 1000;   // drawn copy
+inline constexpr int maxNestingDepth = 64;                             // groups, records
 inline constexpr int maxSlides = 32767;
 inline constexpr int maxShapesPerSlide = 32767;
-inline constexpr std::int64_t maxChainLength = 16LL * 1024 * 1024;         // sectors in a chain
+inline constexpr std::int64_t maxChainLength = 16LL * 1024 * 1024; // sectors in a chain
 inline constexpr std::int64_t maxMetafileRecords = 1000000;
 
 } // namespace deck::limits

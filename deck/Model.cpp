@@ -83,7 +83,8 @@ PictureFormat sniffPictureFormat(const QByteArray& bytes) {
         const quint16 type = typeAndHeader & 0xFFFF;
         const quint16 headerWords = typeAndHeader >> 16;
         const quint16 version = littleEndian32(bytes, 4) & 0xFFFF;
-        if ((type == 1 || type == 2) && headerWords == 9 && (version == 0x0300 || version == 0x0100))
+        if ((type == 1 || type == 2) && headerWords == 9 &&
+            (version == 0x0300 || version == 0x0100))
             return PictureFormat::Wmf;
     }
     if (looksLikeSvg(bytes))

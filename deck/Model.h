@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QRectF>
 #include <QString>
-
 #include <memory>
 #include <vector>
 

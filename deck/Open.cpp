@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <sys/stat.h>
 
 namespace deck {
@@ -16,7 +15,8 @@ Result<Document> openPresentation(const QString& path) {
     // Reading a fifo or a device could block for ever or never end: only regular files are read.
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return makeError(ErrorCause::NotAPresentation, path + QStringLiteral(" is not a regular file"));
+        return makeError(ErrorCause::NotAPresentation,
+                         path + QStringLiteral(" is not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return makeError(ErrorCause::FileUnreadable, file.errorString());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <utility>
 #include <variant>
 
@@ -15,12 +14,12 @@ enum class ErrorCause {
     NotAPresentation,
     UnsupportedFormat, // older binary formats, strict OOXML variants we do not read
     Encrypted,
-    Damaged,           // structure broken, truncated, inconsistent
-    LimitExceeded,     // a bound of the engine was passed (size, count, depth, pixels)
+    Damaged,       // structure broken, truncated, inconsistent
+    LimitExceeded, // a bound of the engine was passed (size, count, depth, pixels)
     NoSuchSlide,
     NoSuchShape,
-    NothingToDraw,     // the shape has no picture the engine can draw
-    LinkedPicture,     // the picture lives outside the file and is not fetched
+    NothingToDraw, // the shape has no picture the engine can draw
+    LinkedPicture, // the picture lives outside the file and is not fetched
     PictureUndecodable,
     NoPresentationOpen,
     ApplicationNotRunning,
@@ -60,6 +59,8 @@ private:
 struct Nothing {};
 using Status = Result<Nothing>;
 
-inline Error makeError(ErrorCause cause, QString detail) { return Error{cause, std::move(detail)}; }
+inline Error makeError(ErrorCause cause, QString detail) {
+    return Error{cause, std::move(detail)};
+}
 
 } // namespace deck

@@ -33,7 +33,9 @@ void FileListView::append(const QString& path) {
     addTopLevelItem(item);
 }
 
-int FileListView::count() const { return topLevelItemCount(); }
+int FileListView::count() const {
+    return topLevelItemCount();
+}
 
 QString FileListView::itemText(int position) const {
     const QTreeWidgetItem* item = topLevelItem(position - 1);
@@ -47,9 +49,13 @@ std::optional<int> FileListView::selectedPosition() const {
     return indexOfTopLevelItem(selected.first()) + 1;
 }
 
-void FileListView::remove(int position) { delete takeTopLevelItem(position - 1); }
+void FileListView::remove(int position) {
+    delete takeTopLevelItem(position - 1);
+}
 
-void FileListView::clearItems() { clear(); }
+void FileListView::clearItems() {
+    clear();
+}
 
 QStringList FileListView::paths() const {
     QStringList result;
@@ -91,7 +97,9 @@ void FileListView::dropEvent(QDropEvent* event) {
     emit pathsDropped(localPaths(event->mimeData()));
 }
 
-bool carriesLocalFiles(const QMimeData* data) { return !localPaths(data).isEmpty(); }
+bool carriesLocalFiles(const QMimeData* data) {
+    return !localPaths(data).isEmpty();
+}
 
 QStringList localPaths(const QMimeData* data) {
     QStringList paths;

@@ -2,7 +2,6 @@
 
 #include <QStringList>
 #include <QTreeWidget>
-
 #include <optional>
 
 // The file list: a one-column list whose items are the paths of the presentations to process,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <stdexcept>
 
 // An unexpected failure inside a handler: what the error report shows. The number is kept for

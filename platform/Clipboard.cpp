@@ -2,7 +2,9 @@
 
 #include "AppError.h"
 
-void MemoryClipboard::setPicture(const QImage& picture) { picture_ = picture; }
+void MemoryClipboard::setPicture(const QImage& picture) {
+    picture_ = picture;
+}
 
 QImage MemoryClipboard::picture() {
     if (!picture_ || picture_->isNull())
@@ -10,4 +12,6 @@ QImage MemoryClipboard::picture() {
     return *picture_;
 }
 
-void MemoryClipboard::clear() { picture_.reset(); }
+void MemoryClipboard::clear() {
+    picture_.reset();
+}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-
 #include <optional>
 
 // The program's own clipboard for pictures. The engine's copy puts a picture here and the

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +10,9 @@
 
 namespace {
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 QString joined(const QString& folder, const QByteArray& name) {
     QString result = folder;

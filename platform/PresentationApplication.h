@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 
 // The presentation application as the extraction and its checks drive it. Every failing

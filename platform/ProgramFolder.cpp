@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString executableFolder() { return QCoreApplication::applicationDirPath(); }
+QString executableFolder() {
+    return QCoreApplication::applicationDirPath();
+}
 
 QString samplesFolderFor(const QString& programFolder) {
     const QString beside = programFolder + QStringLiteral("/Samples");

@@ -1,15 +1,14 @@
 #include "Dialogs.h"
 
-#include <QFileDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 
 Dialogs::Answer QtDialogs::messageBox(const QString& text, const QString& title, Buttons buttons,
                                       Icon icon) {
-    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title,
-                    text,
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, text,
                     buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
                                               : QMessageBox::Ok,
                     parent_);
@@ -54,9 +53,9 @@ Dialogs::OpenFileResult QtDialogs::openFiles(const QString& title, const QString
 
 QString QtDialogs::pickFolder(QWidget* owner, const QString& prompt, const QString& initialFolder) {
     const QString start = QFileInfo(initialFolder).isDir() ? initialFolder : QString();
-    const QString folder = QFileDialog::getExistingDirectory(
-        owner ? owner : parent_, prompt, start,
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    const QString folder = QFileDialog::getExistingDirectory(owner ? owner : parent_, prompt, start,
+                                                             QFileDialog::ShowDirsOnly |
+                                                                 QFileDialog::DontUseNativeDialog);
     if (folder.isEmpty())
         return {};
     QString cleaned = QDir::cleanPath(folder);

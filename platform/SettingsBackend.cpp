@@ -6,8 +6,8 @@
 
 IniSettingsBackend::IniSettingsBackend(const QString& organisation, const QString& fileName) {
     if (fileName.isEmpty())
-        settings_ = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                organisation);
+        settings_ =
+            std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organisation);
     else
         settings_ = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
 }
@@ -30,4 +30,6 @@ void IniSettingsBackend::write(const QString& section, const QString& key, const
                            .arg(key, settings_->fileName()));
 }
 
-QString IniSettingsBackend::fileName() const { return settings_->fileName(); }
+QString IniSettingsBackend::fileName() const {
+    return settings_->fileName();
+}

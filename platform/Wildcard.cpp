@@ -10,9 +10,8 @@ bool matchFrom(const QString& pattern, qsizetype p, const QString& name, qsizety
         if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
             starPattern = p++;
             starName = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == QLatin1Char('?') ||
-                    pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+        } else if (p < pattern.size() && (pattern[p] == QLatin1Char('?') ||
+                                          pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
             ++p;
             ++n;
         } else if (starPattern >= 0) {

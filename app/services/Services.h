@@ -4,7 +4,6 @@
 #include "SettingsStore.h"
 
 #include <QString>
-
 #include <functional>
 
 class Dialogs;

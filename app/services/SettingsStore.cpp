@@ -27,4 +27,6 @@ bool settingToBool(const QString& text) {
     throw AppError(13, QStringLiteral("Type mismatch"));
 }
 
-QString boolToSetting(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString boolToSetting(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}

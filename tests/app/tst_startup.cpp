@@ -75,7 +75,8 @@ private slots:
         QCOMPARE(env.settingsBackend.value(settingkey::OutputFolder), GetDesktopFolder());
         QVERIFY(env.dialogs.messages().isEmpty());
         QCOMPARE(form.windowTitle(), product::name);
-        QCOMPARE(env.services.applicationTitle, QStringLiteral("Quorvane Slide Picture Lifter For Decks"));
+        QCOMPARE(env.services.applicationTitle,
+                 QStringLiteral("Quorvane Slide Picture Lifter For Decks"));
         QCOMPARE(form.ListView1->headerItem()->text(0), QStringLiteral("PowerPoint File(s)"));
         QCOMPARE(form.ListView1->header()->sectionSize(0), 400);
         QCOMPARE(automation.created, 1);

@@ -66,10 +66,10 @@ private slots:
     void tabOrderFollowsTheDesign() {
         FakeEnvironment env;
         Form1 form(env.services);
-        const QList<QWidget*> expected = {form.ListView1, form.PushButton3, form.PushButton1,
+        const QList<QWidget*> expected = {form.ListView1,   form.PushButton3, form.PushButton1,
                                           form.PushButton4, form.PushButton5, form.PushButton6,
-                                          form.PushButton2, form.Option1, form.Option2,
-                                          form.Slider1, form.Text1, form.PushButton7};
+                                          form.PushButton2, form.Option1,     form.Option2,
+                                          form.Slider1,     form.Text1,       form.PushButton7};
         // The focus chain also holds widgets that take no focus (frames, scroll bars).
         QList<QWidget*> chain;
         QWidget* widget = form.ListView1;
@@ -139,8 +139,8 @@ private slots:
             const QImage image = drawAppIconImage(size);
             QCOMPARE(image.size(), QSize(size, size));
             QVERIFY(image.hasAlphaChannel());
-            QCOMPARE(image.pixelColor(0, 0).alpha(), 0);                 // transparent corner
-            QVERIFY(image.pixelColor(size / 2, size / 2).alpha() > 0);  // drawn middle
+            QCOMPARE(image.pixelColor(0, 0).alpha(), 0);               // transparent corner
+            QVERIFY(image.pixelColor(size / 2, size / 2).alpha() > 0); // drawn middle
         }
         QCOMPARE(appIcon().availableSizes().size(), 4);
     }

@@ -2,7 +2,6 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <sys/stat.h>
 
 using deck::ErrorCause;

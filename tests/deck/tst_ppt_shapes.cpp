@@ -495,7 +495,7 @@ private slots:
             for (QChar c : QStringLiteral("C:\\logo.png"))
                 name.append(u16(c.unicode()));
             wanted.properties = {Property{0x0105, 0, name + u16(0), false},
-                               Property{0x0106, 0x0C, std::nullopt, false}};
+                                 Property{0x0106, 0x0C, std::nullopt, false}};
         } else if (fault == "bomb" || fault == "corrupt") {
             QByteArray blip = metafileBlip(emfBlip, QByteArray(200000, '\0'), true);
             if (fault == "bomb")

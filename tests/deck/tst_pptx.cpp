@@ -226,7 +226,7 @@ void PptxTest::readsCropAndFill() {
     PptxBuilder deck;
     const int slide = deck.addSlide();
     PictureSpec wanted("Picture 1", Xfrm(),
-                     deck.linkMedia(slide, deck.addMedia(pngBytes(Qt::blue), "png")));
+                       deck.linkMedia(slide, deck.addMedia(pngBytes(Qt::blue), "png")));
     wanted.srcRect = srcRect;
     wanted.fillRect = fillRect;
     deck.add(slide, pptxfixtures::picture(wanted));

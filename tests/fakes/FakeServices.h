@@ -9,7 +9,6 @@
 #include "platform/Shell.h"
 
 #include <QTemporaryDir>
-
 #include <functional>
 #include <memory>
 

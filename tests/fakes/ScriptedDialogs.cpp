@@ -30,7 +30,8 @@ Dialogs::Answer ScriptedDialogs::messageBox(const QString& text, const QString& 
 
 QString ScriptedDialogs::inputBox(const QString& prompt, const QString& title,
                                   const QString& defaultAnswer) {
-    shown.append(Shown{Shown::Kind::Input, prompt, title, Buttons::Ok, Icon::None, defaultAnswer, {}});
+    shown.append(
+        Shown{Shown::Kind::Input, prompt, title, Buttons::Ok, Icon::None, defaultAnswer, {}});
     if (inputAnswers.empty())
         return {};
     const QString answer = inputAnswers.front();

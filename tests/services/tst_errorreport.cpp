@@ -12,9 +12,10 @@ private slots:
     void reportTextLayout() {
         const QString text =
             ErrorReporter::text(location::FormLoad, 132, QStringLiteral("Something broke"));
-        QCOMPARE(text, QStringLiteral("Something broke\r\nin SlideLifter2021/08/31.Form1.Form_Load "
-                                      "at line 132\r\rPlease email screenshot of this message to ") +
-                           product::supportAddress);
+        QCOMPARE(text,
+                 QStringLiteral("Something broke\r\nin SlideLifter2021/08/31.Form1.Form_Load "
+                                "at line 132\r\rPlease email screenshot of this message to ") +
+                     product::supportAddress);
     }
 
     void reportIsAWarningWithOneOkButton() {
@@ -25,7 +26,8 @@ private slots:
         QCOMPARE(shown.title, QStringLiteral("Application Error"));
         QCOMPARE(shown.icon, Dialogs::Icon::Warning);
         QCOMPARE(shown.buttons, Dialogs::Buttons::Ok);
-        QVERIFY(shown.text.contains("in SlideLifter2021/08/31.Form1.PushButton5_Click at line 100"));
+        QVERIFY(
+            shown.text.contains("in SlideLifter2021/08/31.Form1.PushButton5_Click at line 100"));
     }
 
     void guardedHandlerReportsEachFailedStepAndGoesOn() {
@@ -59,8 +61,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("title");
         QTest::newRow("product") << product::name << "Quorvane Slide Picture Lifter For Decks";
-        QTest::newRow("short still cut once") << "Short Name" << "Short";
-        QTest::newRow("one word") << "Word" << "Word";
+        QTest::newRow("short still cut once") << "Short Name"
+                                              << "Short";
+        QTest::newRow("one word") << "Word"
+                                  << "Word";
     }
     void applicationTitleIsCutAtSpaces() {
         QFETCH(QString, name);
@@ -72,10 +76,14 @@ private slots:
     void folderPickerKeepsRootAndTrimsOthers_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("result");
-        QTest::newRow("root") << "/" << "/";
-        QTest::newRow("folder") << "/home/u/Pictures" << "/home/u/Pictures";
-        QTest::newRow("trailing slash") << "/home/u/Pictures/" << "/home/u/Pictures";
-        QTest::newRow("cancel") << "" << "";
+        QTest::newRow("root") << "/"
+                              << "/";
+        QTest::newRow("folder") << "/home/u/Pictures"
+                                << "/home/u/Pictures";
+        QTest::newRow("trailing slash") << "/home/u/Pictures/"
+                                        << "/home/u/Pictures";
+        QTest::newRow("cancel") << ""
+                                << "";
     }
     void folderPickerKeepsRootAndTrimsOthers() {
         QFETCH(QString, answer);
