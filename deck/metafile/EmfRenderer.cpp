@@ -296,6 +296,10 @@ Status EmfPlayback::play() {
             continue;
         if (auto status = playRecord(currentType_, record); !status)
             return status;
+        if (player_->paintBudgetSpent())
+            return recordError(QStringLiteral("the picture paints its area over and over, more "
+                                              "than the engine draws"),
+                               ErrorCause::LimitExceeded);
     }
     painter_->end();
     return Nothing{};

@@ -426,8 +426,30 @@ QBrush GdiPlayer::imageBrush(const GdiBrush& brush) const {
     return QBrush(color);
 }
 
+// Counts the pixels a drawing operation covers (its box within the image, or mostPixels when
+// that is known to be less) against a budget of some dozens of times the image: a small file
+// whose records each fill the whole of a large image would otherwise keep the copy busy for
+// minutes. Past the budget nothing more is drawn.
+bool GdiPlayer::spendPaint(const QRectF& imageArea, double mostPixels) {
+    constexpr qint64 budgetInImages = 64;
+    constexpr qint64 smallestBudgetedImage = 1 << 20;
+    if (paintBudgetSpent_)
+        return false;
+    const QRectF covered = imageArea.normalized().intersected(imageRect_);
+    if (!covered.isValid())
+        return true;
+    double pixels = (covered.width() + 1) * (covered.height() + 1);
+    if (mostPixels >= 0)
+        pixels = std::min(pixels, mostPixels);
+    paintedPixels_ += qint64(pixels);
+    const qint64 imagePixels = qint64(imageRect_.width()) * qint64(imageRect_.height());
+    paintBudgetSpent_ =
+        paintedPixels_ > budgetInImages * std::max(imagePixels, smallestBudgetedImage);
+    return !paintBudgetSpent_;
+}
+
 void GdiPlayer::fillImagePath(const QPainterPath& image, const GdiBrush& brush) {
-    if (brush.isNull())
+    if (brush.isNull() || !spendPaint(image.controlPointRect()))
         return;
     if (brush.kind == GdiBrush::Kind::Hatched && dc_.bkOpaque)
         painter_->fillPath(image, dc_.bkColor);
@@ -453,6 +475,11 @@ void GdiPlayer::paintImagePath(const QPainterPath& image, bool fill, bool stroke
                 extent * std::max<qsizetype>(1, image.elementCount()) / period > maxDashesPerStroke)
                 pen.setStyle(Qt::SolidLine);
         }
+        // A stroke covers about its length times its width, much less than its box.
+        const double reach = pen.widthF();
+        if (!spendPaint(image.controlPointRect().adjusted(-reach, -reach, reach, reach),
+                        image.length() * (reach + 2)))
+            return;
         painter_->strokePath(image, pen);
     }
 }
@@ -859,7 +886,7 @@ void GdiPlayer::textOut(const TextRun& run) {
         return;
     }
     applyClip();
-    if (run.hasRect && (run.options & gdi::etoOpaque))
+    if (run.hasRect && (run.options & gdi::etoOpaque) && spendPaint(toImage.mapRect(run.rect)))
         painter_->fillPath(toImage.map(rectPath(run.rect)), dc_.bkColor);
     if (run.text.isEmpty())
         return;
@@ -1035,6 +1062,8 @@ void GdiPlayer::drawBitmap(QRectF target, const QImage& image, QRectF source, qu
         QTransform::fromTranslate(-source.x(), -source.y()) *
         QTransform::fromScale(target.width() / source.width(), target.height() / source.height()) *
         QTransform::fromTranslate(target.x(), target.y());
+    if (!spendPaint((sourceToTarget * logicalToImage()).mapRect(source)))
+        return;
     applyClip();
     painter_->save();
     painter_->setCompositionMode(mode);
@@ -1053,6 +1082,8 @@ void GdiPlayer::patBlt(QRectF target, quint32 rop) {
         return;
     }
     const QPainterPath area = logicalToImage().map(rectPath(target));
+    if (rop != gdi::ropPatCopy && !spendPaint(area.controlPointRect()))
+        return;
     applyClip();
     switch (rop) {
     case gdi::ropPatCopy:
@@ -1081,6 +1112,8 @@ void GdiPlayer::gradientRect(QRectF target, QColor from, QColor to, bool vertica
                              t.map(vertical ? target.bottomLeft() : target.topRight()));
     gradient.setColorAt(0, from);
     gradient.setColorAt(1, to);
+    if (!spendPaint(t.mapRect(target)))
+        return;
     applyClip();
     painter_->fillPath(t.map(rectPath(target)), gradient);
 }
@@ -1103,6 +1136,8 @@ void GdiPlayer::gradientTriangle(const QPolygonF& corners, const QList<QColor>& 
     QPainterPath path;
     path.addPolygon(corners);
     path.closeSubpath();
+    if (!spendPaint(logicalToImage().mapRect(corners.boundingRect())))
+        return;
     applyClip();
     painter_->fillPath(logicalToImage().map(path), QColor(r / 3, g / 3, b / 3, a / 3));
 }

@@ -185,6 +185,9 @@ public:
     QRectF measuredBounds() const { return measured_; }
     // Someone else changed the painter's clipping; set it again before drawing.
     void invalidateClip() { clipDirty_ = true; }
+    // True once the drawing has covered more pixels than a picture of this size may (see
+    // spendPaint); nothing is drawn after that, and the playback fails.
+    bool paintBudgetSpent() const { return paintBudgetSpent_; }
 
 private:
     QTransform regionToImage() const;
@@ -199,6 +202,7 @@ private:
     void setClip(std::optional<QPainterPath> clip);
     void combineClip(const QPainterPath& area, int mode);
     QPainterPath arcPath(QRectF box, QPointF start, QPointF end, ArcKind kind) const;
+    bool spendPaint(const QRectF& imageArea, double mostPixels = -1);
 
     QPainter* painter_;
     Dialect dialect_;
@@ -215,6 +219,8 @@ private:
 
     bool clipDirty_ = true;
     qint64 clipWork_ = 0;
+    qint64 paintedPixels_ = 0;
+    bool paintBudgetSpent_ = false;
     QRectF measured_;
 };
 

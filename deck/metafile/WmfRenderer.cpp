@@ -274,6 +274,10 @@ Status WmfPlayback::play() {
             return recordError(QStringLiteral("record of %1 words is too short").arg(words));
         if (auto status = playRecord(currentFunction_, params); !status)
             return status;
+        if (player_.paintBudgetSpent())
+            return recordError(QStringLiteral("the picture paints its area over and over, more "
+                                              "than the engine draws"),
+                               ErrorCause::LimitExceeded);
         offset += qint64(words) * 2;
     }
     return Nothing{};

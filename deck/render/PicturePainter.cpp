@@ -81,15 +81,24 @@ Result<Layout> layOut(const Crop& crop, const FillInsets& fill, const QRectF& bo
 }
 
 // The size at which a vector picture is drawn so that its shown part has the resolution of the
-// device, within the engine's bound on drawn pixels.
-QSize vectorRenderSize(const Layout& layout, double scaleX, double scaleY) {
+// device, within `budget` pixels: a picture cropped to a sliver or stretched far past the device
+// would otherwise be drawn at the engine's bound on drawn pixels, each of its records filling
+// hundreds of megabytes that are never shown.
+QSize vectorRenderSize(const Layout& layout, double scaleX, double scaleY, std::int64_t budget) {
     double width = std::max(1.0, layout.whole.width() * scaleX);
     double height = std::max(1.0, layout.whole.height() * scaleY);
     const double pixels = width * height;
-    if (pixels > double(limits::maxOutputPixels)) {
-        const double shrink = std::sqrt(double(limits::maxOutputPixels) / pixels);
+    if (pixels > double(budget)) {
+        const double shrink = std::sqrt(double(budget) / pixels);
         width = std::max(1.0, width * shrink);
         height = std::max(1.0, height * shrink);
+        // A sliver keeps one pixel across; its length gives way instead.
+        if (width * height > double(budget)) {
+            if (width > height)
+                width = std::max(1.0, double(budget) / height);
+            else
+                height = std::max(1.0, double(budget) / width);
+        }
     }
     return QSize(wholePixels(std::floor(width)), wholePixels(std::floor(height)));
 }
@@ -201,7 +210,7 @@ Status paintPicture(QPainter& painter, const PictureData& picture, const Crop& c
         return makeError(ErrorCause::NothingToDraw, QStringLiteral("the shape has no area"));
 
     const Result<QImage> decoded =
-        cache.decoded(picture, vectorRenderSize(*layout, scaleX, scaleY));
+        cache.decoded(picture, vectorRenderSize(*layout, scaleX, scaleY, stretchBudget(painter)));
     if (!decoded.ok())
         return decoded.error();
 

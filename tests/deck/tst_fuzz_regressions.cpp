@@ -1,7 +1,9 @@
 // Inputs on which a fuzz target once found a crash, a hang, a leak or a memory blow-up, kept in
 // fuzz-regressions/<target>/ and run through the same entry point as that target: each must
 // give an error or a sane result, in good time. (The sanitizer build of the tests catches the
-// memory errors in them.)
+// memory errors in them.) Beside them, the bounds that fuzzing showed missing and that a small
+// kept file cannot show: memory of deep pictures, work of metafiles that paint over and over.
+#include "fixtures/MetafileBuilder.h"
 #include "fuzz/FuzzEntries.h"
 
 #include <QDir>
@@ -89,6 +91,8 @@ private slots:
     void givesErrorOrSaneResult_data();
     void givesErrorOrSaneResult();
     void refusesPictureTooDeepToDecode();
+    void boundsWorkOfOverpaintingMetafiles_data();
+    void boundsWorkOfOverpaintingMetafiles();
     void cleanupTestCase();
 };
 
@@ -139,6 +143,49 @@ void FuzzRegressionsTest::refusesPictureTooDeepToDecode() {
     QVERIFY2(!decoded.ok(), "the deep picture was decoded");
     QCOMPARE(decoded.error().cause, deck::ErrorCause::LimitExceeded);
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+}
+
+// A metafile whose records each fill the whole picture: `fills` of them.
+QByteArray wmfFilling(int fills) {
+    fixtures::WmfBuilder wmf(QRect(0, 0, 1000, 1000));
+    wmf.createBrush(QColor(200, 30, 30)).selectObject(0);
+    for (int i = 0; i < fills; ++i)
+        wmf.rectangle(QRect(0, 0, 1000, 1000));
+    return wmf.build();
+}
+
+QByteArray emfFilling(int fills) {
+    fixtures::EmfBuilder emf(QRect(0, 0, 10000, 10000));
+    emf.createBrush(1, QColor(30, 30, 200)).selectObject(1);
+    for (int i = 0; i < fills; ++i)
+        emf.rectangle(QRect(0, 0, 1000, 1000));
+    return emf.build();
+}
+
+void FuzzRegressionsTest::boundsWorkOfOverpaintingMetafiles_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("WMF filling its area 40 times") << wmfFilling(40) << true;
+    QTest::newRow("WMF filling its area 3000 times") << wmfFilling(3000) << false;
+    QTest::newRow("EMF filling its area 40 times") << emfFilling(40) << true;
+    QTest::newRow("EMF filling its area 3000 times") << emfFilling(3000) << false;
+}
+
+void FuzzRegressionsTest::boundsWorkOfOverpaintingMetafiles() {
+    // A small file drawn into a large copy: each record costs the whole copy, so the records
+    // that paint over and over are cut off by a bound on the pixels painted.
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, drawn);
+    deck::PictureData picture;
+    picture.bytes = bytes;
+    picture.format = deck::sniffPictureFormat(bytes);
+    QElapsedTimer timer;
+    timer.start();
+    const auto image = deck::renderVectorPicture(picture, QSize(3000, 3000));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(image.ok(), drawn);
+    if (!drawn)
+        QCOMPARE(image.error().cause, deck::ErrorCause::LimitExceeded);
 }
 
 void FuzzRegressionsTest::cleanupTestCase() {
