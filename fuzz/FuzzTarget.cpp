@@ -16,6 +16,12 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
     }
 }
 
+// Each process writes its inputs to files of its own (fork mode starts many); they go with it.
+void removeScratchFiles() {
+    for (const char* suffix : {".pptx", "-parts.pptx", ".presentation"})
+        QFile::remove(fuzzentries::scratchPath(QString::fromLatin1(suffix)));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -23,6 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Q_UNUSED(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietMessages);
+    std::atexit(removeScratchFiles);
     // Drawing text and some image plugins need the application object; it lives until exit.
     static int appArgc = 1;
     static char appName[] = "slidelifter-fuzz";
