@@ -24,6 +24,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <unistd.h>
 #include <zip.h>
 
@@ -284,6 +286,20 @@ inline Findings runOpenAndCopy(const QByteArray& bytes) {
     if (document)
         listAndCopy(document.value(), findings);
     return findings;
+}
+
+using Entry = std::function<Findings(const QByteArray&)>;
+
+// The entry of each target by its name (fuzz/CMakeLists.txt), which is also the folder its
+// kept findings live in under tests/deck/fuzz-regressions.
+inline const std::map<QString, Entry>& entriesByTarget() {
+    static const std::map<QString, Entry> byTarget{
+        {QStringLiteral("cfb"), runCompoundFile},       {QStringLiteral("ppt"), runPpt},
+        {QStringLiteral("ppt_streams"), runPptStreams}, {QStringLiteral("pptx"), runPptx},
+        {QStringLiteral("pptx_parts"), runPptxParts},   {QStringLiteral("picture"), runPicture},
+        {QStringLiteral("metafile"), runVectorPicture}, {QStringLiteral("open"), runOpenAndCopy},
+    };
+    return byTarget;
 }
 
 } // namespace fuzzentries

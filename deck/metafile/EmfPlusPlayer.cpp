@@ -303,9 +303,9 @@ void summarizeEmfPlus(LeBytes comment, EmfPlusSummary& summary) {
 }
 
 EmfPlusPlayer::EmfPlusPlayer(QPainter& painter, const QTransform& deviceToImage, QRectF imageRect,
-                             int depth, qint64& decodedPixels)
+                             int depth, qint64& decodedPixels, PaintBudget& budget)
     : painter_(painter), deviceToImage_(deviceToImage), imageRect_(imageRect), depth_(depth),
-      decodedPixels_(decodedPixels) {}
+      decodedPixels_(decodedPixels), budget_(budget) {}
 
 Error EmfPlusPlayer::recordError(const QString& what, ErrorCause cause) const {
     return makeError(cause, QStringLiteral("%1: %2").arg(recordName(currentType_), what));
@@ -446,8 +446,10 @@ QPen EmfPlusPlayer::imagePen(const Pen& pen) const {
 }
 
 void EmfPlusPlayer::fill(const QPainterPath& world, const Brush& brush) {
-    applyClip();
     const QPainterPath image = worldToImage().map(world);
+    if (!budget_.spend(image.controlPointRect()))
+        return;
+    applyClip();
     if (brush.background)
         painter_.fillPath(image, *brush.background);
     painter_.fillPath(image, imageBrush(brush));
@@ -469,6 +471,11 @@ void EmfPlusPlayer::stroke(const QPainterPath& world, const Pen& pen) {
             extent * std::max<qsizetype>(1, image.elementCount()) / period > 200000)
             qpen.setStyle(Qt::SolidLine);
     }
+    // A stroke covers about its length times its width, much less than its box.
+    const double reach = qpen.widthF();
+    if (!budget_.spend(image.controlPointRect().adjusted(-reach, -reach, reach, reach),
+                       image.length() * (reach + 2)))
+        return;
     painter_.strokePath(image, qpen);
     if (pen.startArrow.isEmpty() && pen.endArrow.isEmpty())
         return;
@@ -495,7 +502,9 @@ void EmfPlusPlayer::drawArrowhead(QPointF tip, double angleDegrees, QSizeF size,
     head.lineTo(base + across * size.width() * width / 2);
     head.lineTo(base - across * size.width() * width / 2);
     head.closeSubpath();
-    painter_.fillPath(worldToImage().map(head), pen.brush.color());
+    const QPainterPath image = worldToImage().map(head);
+    if (budget_.spend(image.controlPointRect()))
+        painter_.fillPath(image, pen.brush.color());
 }
 
 std::optional<EmfPlusPlayer::Brush> EmfPlusPlayer::brushFor(quint16 flags, quint32 brushId) const {
@@ -1207,18 +1216,21 @@ Status EmfPlusPlayer::drawString(quint16 flags, LeBytes data) {
     qfont.setUnderline(font->style & 4);
     qfont.setStrikeOut(font->style & 8);
 
+    const QRectF box = t.mapRect(layout);
+    const bool laidOut = layout.width() > 0 && layout.height() > 0;
+    if (!budget_.spend(laidOut ? box : QRectF(box.topLeft(), QSizeF(pixels * text.size(), pixels))))
+        return Nothing{};
     applyClip();
     painter_.save();
     painter_.setFont(qfont);
     painter_.setPen(QPen(imageBrush(*brush), 1));
-    const QRectF box = t.mapRect(layout);
     int alignment = format.alignment == 1   ? Qt::AlignHCenter
                     : format.alignment == 2 ? Qt::AlignRight
                                             : Qt::AlignLeft;
     alignment |= format.lineAlignment == 1   ? Qt::AlignVCenter
                  : format.lineAlignment == 2 ? Qt::AlignBottom
                                              : Qt::AlignTop;
-    if (layout.width() > 0 && layout.height() > 0) {
+    if (laidOut) {
         painter_.drawText(box, alignment | (format.noWrap ? 0 : Qt::TextWordWrap), text);
     } else {
         // No layout box: the text starts at the point.
@@ -1266,8 +1278,11 @@ Status EmfPlusPlayer::drawDriverString(quint16 flags, LeBytes data) {
     painter_.setFont(qfont);
     painter_.setPen(QPen(imageBrush(*brush), 1));
     for (quint32 i = 0; i < count; ++i) {
-        const QPointF at(data.f32(positionsAt + 8 * i), data.f32(positionsAt + 8 * i + 4));
-        painter_.drawText(t.map(at), QString(QChar(data.u16(16 + 2 * i))));
+        const QPointF at =
+            t.map(QPointF(data.f32(positionsAt + 8 * i), data.f32(positionsAt + 8 * i + 4)));
+        if (!budget_.spend(QRectF(at - QPointF(0, pixels), QSizeF(pixels, 2 * pixels))))
+            break;
+        painter_.drawText(at, QString(QChar(data.u16(16 + 2 * i))));
     }
     painter_.restore();
     clipDirty_ = true;
@@ -1313,7 +1328,7 @@ Status EmfPlusPlayer::drawImage(quint16 type, quint16 flags, LeBytes data) {
                         QTransform(ux.x(), ux.y(), uy.x(), uy.y(), o.x(), o.y());
     }
     const QTransform full = sourceToWorld * worldToImage();
-    if (!finite(full) || !full.isInvertible())
+    if (!finite(full) || !full.isInvertible() || !budget_.spend(full.mapRect(source)))
         return Nothing{};
     applyClip();
     painter_.save();
@@ -1343,6 +1358,8 @@ Status EmfPlusPlayer::playRecord(quint16 type, quint16 flags, LeBytes data) {
     case plus::object:
         return storeObject(flags, data);
     case plus::clear:
+        if (!budget_.spend(imageRect_))
+            return Nothing{};
         applyClip();
         painter_.fillRect(imageRect_, argb(data.u32(0)));
         return Nothing{};

@@ -2,6 +2,7 @@
 
 #include "../Result.h"
 #include "ByteReader.h"
+#include "PaintBudget.h"
 
 #include <QBrush>
 #include <QFont>
@@ -34,8 +35,9 @@ void summarizeEmfPlus(LeBytes comment, EmfPlusSummary& summary);
 // `deviceToImage` maps the reference device onto the image as for the EMF records.
 class EmfPlusPlayer {
 public:
+    // The player spends from `budget` for all it draws, shared with the file's EMF records.
     EmfPlusPlayer(QPainter& painter, const QTransform& deviceToImage, QRectF imageRect, int depth,
-                  qint64& decodedPixels);
+                  qint64& decodedPixels, PaintBudget& budget);
 
     // Plays the records of one EMR_COMMENT's data (from the "EMF+" signature on).
     Status play(LeBytes comment);
@@ -121,6 +123,7 @@ private:
     QRectF imageRect_;
     int depth_;
     qint64& decodedPixels_;
+    PaintBudget& budget_;
     double dpiX_ = 96;
     double dpiY_ = 96;
     State state_;

@@ -258,7 +258,7 @@ Status EmfPlayback::play() {
     if (plusRecords.present && (!plusRecords.dual || plusRecords.firstUnsupported.isEmpty()))
         plus_ = std::make_unique<EmfPlusPlayer>(*painter_, player_->deviceToImage(),
                                                 QRectF(QPointF(0, 0), image_.size()), depth_,
-                                                decodedPixels_);
+                                                decodedPixels_, player_->paintBudget());
 
     qint64 offset = headerSize;
     for (qint64 index = 1;; ++index) {
@@ -290,6 +290,8 @@ Status EmfPlayback::play() {
                 !status)
                 return recordError(status.error().detail, status.error().cause);
             player_->invalidateClip();
+            if (player_->paintBudgetSpent())
+                return recordError(PaintBudget::exceededDetail(), ErrorCause::LimitExceeded);
             continue;
         }
         if (plus_ && !plus_->emfRecordsDraw() && !createsOrDeletesObject(currentType_))
@@ -297,9 +299,7 @@ Status EmfPlayback::play() {
         if (auto status = playRecord(currentType_, record); !status)
             return status;
         if (player_->paintBudgetSpent())
-            return recordError(QStringLiteral("the picture paints its area over and over, more "
-                                              "than the engine draws"),
-                               ErrorCause::LimitExceeded);
+            return recordError(PaintBudget::exceededDetail(), ErrorCause::LimitExceeded);
     }
     painter_->end();
     return Nothing{};

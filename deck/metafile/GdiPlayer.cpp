@@ -125,7 +125,7 @@ GdiObject gdi::stockObject(quint32 index) {
 }
 
 GdiPlayer::GdiPlayer(QPainter* painter, Dialect dialect, QRectF imageRect)
-    : painter_(painter), dialect_(dialect), imageRect_(imageRect) {
+    : painter_(painter), dialect_(dialect), imageRect_(imageRect), budget_(imageRect) {
     if (painter_) {
         painter_->setRenderHint(QPainter::Antialiasing, true);
         painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -426,30 +426,8 @@ QBrush GdiPlayer::imageBrush(const GdiBrush& brush) const {
     return QBrush(color);
 }
 
-// Counts the pixels a drawing operation covers (its box within the image, or mostPixels when
-// that is known to be less) against a budget of some dozens of times the image: a small file
-// whose records each fill the whole of a large image would otherwise keep the copy busy for
-// minutes. Past the budget nothing more is drawn.
-bool GdiPlayer::spendPaint(const QRectF& imageArea, double mostPixels) {
-    constexpr qint64 budgetInImages = 64;
-    constexpr qint64 smallestBudgetedImage = 1 << 20;
-    if (paintBudgetSpent_)
-        return false;
-    const QRectF covered = imageArea.normalized().intersected(imageRect_);
-    if (!covered.isValid())
-        return true;
-    double pixels = (covered.width() + 1) * (covered.height() + 1);
-    if (mostPixels >= 0)
-        pixels = std::min(pixels, mostPixels);
-    paintedPixels_ += qint64(pixels);
-    const qint64 imagePixels = qint64(imageRect_.width()) * qint64(imageRect_.height());
-    paintBudgetSpent_ =
-        paintedPixels_ > budgetInImages * std::max(imagePixels, smallestBudgetedImage);
-    return !paintBudgetSpent_;
-}
-
 void GdiPlayer::fillImagePath(const QPainterPath& image, const GdiBrush& brush) {
-    if (brush.isNull() || !spendPaint(image.controlPointRect()))
+    if (brush.isNull() || !budget_.spend(image.controlPointRect()))
         return;
     if (brush.kind == GdiBrush::Kind::Hatched && dc_.bkOpaque)
         painter_->fillPath(image, dc_.bkColor);
@@ -477,8 +455,8 @@ void GdiPlayer::paintImagePath(const QPainterPath& image, bool fill, bool stroke
         }
         // A stroke covers about its length times its width, much less than its box.
         const double reach = pen.widthF();
-        if (!spendPaint(image.controlPointRect().adjusted(-reach, -reach, reach, reach),
-                        image.length() * (reach + 2)))
+        if (!budget_.spend(image.controlPointRect().adjusted(-reach, -reach, reach, reach),
+                           image.length() * (reach + 2)))
             return;
         painter_->strokePath(image, pen);
     }
@@ -886,7 +864,7 @@ void GdiPlayer::textOut(const TextRun& run) {
         return;
     }
     applyClip();
-    if (run.hasRect && (run.options & gdi::etoOpaque) && spendPaint(toImage.mapRect(run.rect)))
+    if (run.hasRect && (run.options & gdi::etoOpaque) && budget_.spend(toImage.mapRect(run.rect)))
         painter_->fillPath(toImage.map(rectPath(run.rect)), dc_.bkColor);
     if (run.text.isEmpty())
         return;
@@ -1002,6 +980,11 @@ void GdiPlayer::textOut(const TextRun& run) {
     if (std::abs(dc_.world.m12()) > 1e-9 || std::abs(dc_.world.m21()) > 1e-9)
         angle += std::atan2(along.y(), std::abs(along.x())) * 180 / M_PI;
 
+    QTransform textToImage = QTransform::fromTranslate(origin.x(), origin.y());
+    textToImage.rotate(angle);
+    if (!budget_.spend(
+            textToImage.mapRect(QRectF(x, y - metrics.ascent(), total, metrics.height()))))
+        return;
     painter_->save();
     if (run.hasRect && (run.options & gdi::etoClipped))
         painter_->setClipPath(toImage.map(rectPath(run.rect)), Qt::IntersectClip);
@@ -1062,7 +1045,7 @@ void GdiPlayer::drawBitmap(QRectF target, const QImage& image, QRectF source, qu
         QTransform::fromTranslate(-source.x(), -source.y()) *
         QTransform::fromScale(target.width() / source.width(), target.height() / source.height()) *
         QTransform::fromTranslate(target.x(), target.y());
-    if (!spendPaint((sourceToTarget * logicalToImage()).mapRect(source)))
+    if (!budget_.spend((sourceToTarget * logicalToImage()).mapRect(source)))
         return;
     applyClip();
     painter_->save();
@@ -1082,7 +1065,7 @@ void GdiPlayer::patBlt(QRectF target, quint32 rop) {
         return;
     }
     const QPainterPath area = logicalToImage().map(rectPath(target));
-    if (rop != gdi::ropPatCopy && !spendPaint(area.controlPointRect()))
+    if (rop != gdi::ropPatCopy && !budget_.spend(area.controlPointRect()))
         return;
     applyClip();
     switch (rop) {
@@ -1112,7 +1095,7 @@ void GdiPlayer::gradientRect(QRectF target, QColor from, QColor to, bool vertica
                              t.map(vertical ? target.bottomLeft() : target.topRight()));
     gradient.setColorAt(0, from);
     gradient.setColorAt(1, to);
-    if (!spendPaint(t.mapRect(target)))
+    if (!budget_.spend(t.mapRect(target)))
         return;
     applyClip();
     painter_->fillPath(t.map(rectPath(target)), gradient);
@@ -1136,7 +1119,7 @@ void GdiPlayer::gradientTriangle(const QPolygonF& corners, const QList<QColor>& 
     QPainterPath path;
     path.addPolygon(corners);
     path.closeSubpath();
-    if (!spendPaint(logicalToImage().mapRect(corners.boundingRect())))
+    if (!budget_.spend(logicalToImage().mapRect(corners.boundingRect())))
         return;
     applyClip();
     painter_->fillPath(logicalToImage().map(path), QColor(r / 3, g / 3, b / 3, a / 3));

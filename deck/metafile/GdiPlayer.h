@@ -2,6 +2,7 @@
 
 #include "../Result.h"
 #include "GdiObjects.h"
+#include "PaintBudget.h"
 
 #include <QImage>
 #include <QPainter>
@@ -185,9 +186,10 @@ public:
     QRectF measuredBounds() const { return measured_; }
     // Someone else changed the painter's clipping; set it again before drawing.
     void invalidateClip() { clipDirty_ = true; }
-    // True once the drawing has covered more pixels than a picture of this size may (see
-    // spendPaint); nothing is drawn after that, and the playback fails.
-    bool paintBudgetSpent() const { return paintBudgetSpent_; }
+    // The pixels the drawing has covered; once they pass the budget nothing more is drawn, and
+    // the playback fails. EMF+ records in the same file spend from it too.
+    PaintBudget& paintBudget() { return budget_; }
+    bool paintBudgetSpent() const { return budget_.spent(); }
 
 private:
     QTransform regionToImage() const;
@@ -202,7 +204,6 @@ private:
     void setClip(std::optional<QPainterPath> clip);
     void combineClip(const QPainterPath& area, int mode);
     QPainterPath arcPath(QRectF box, QPointF start, QPointF end, ArcKind kind) const;
-    bool spendPaint(const QRectF& imageArea, double mostPixels = -1);
 
     QPainter* painter_;
     Dialect dialect_;
@@ -219,8 +220,7 @@ private:
 
     bool clipDirty_ = true;
     qint64 clipWork_ = 0;
-    qint64 paintedPixels_ = 0;
-    bool paintBudgetSpent_ = false;
+    PaintBudget budget_;
     QRectF measured_;
 };
 

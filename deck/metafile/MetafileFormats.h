@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
+
+class QSvgRenderer;
 
 // The renderers of each vector format. Each draws its picture stretched onto the whole of
 // `image` (ARGB32 premultiplied, transparent on entry) and fails with a named cause when the
@@ -15,6 +18,10 @@ Status renderEmf(const QByteArray& bytes, QImage& image, int depth = 0);
 Status renderWmf(const QByteArray& bytes, QImage& image, int depth = 0);
 Status renderPict(const QByteArray& bytes, QImage& image, int depth = 0);
 Status renderSvg(const QByteArray& bytes, QImage& image);
+
+// The size an SVG drawing is drawn at for an image of `size`: the size itself, or a smaller
+// one when its elements together would paint more than the paint budget of that image allows.
+QSize svgDrawSize(QSvgRenderer& renderer, QSize size);
 
 // How deep pictures may nest inside pictures.
 inline constexpr int maxPictureNesting = 4;

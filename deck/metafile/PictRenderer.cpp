@@ -2,6 +2,7 @@
 #include "ByteReader.h"
 #include "FontFamilies.h"
 #include "MetafileFormats.h"
+#include "PaintBudget.h"
 #include "TextEncoding.h"
 
 #include <QBuffer>
@@ -87,7 +88,7 @@ bool unpackBits(BeBytes packed, QByteArray& out, qsizetype size, int unit) {
 class PictPlayback {
 public:
     PictPlayback(const QByteArray& bytes, QImage& image, int depth)
-        : bytes_(bytes), image_(image), depth_(depth) {}
+        : bytes_(bytes), image_(image), depth_(depth), budget_(QRectF(image.rect())) {}
     Status play();
 
 private:
@@ -113,6 +114,9 @@ private:
     QBrush patternBrush(const PictPattern& pattern) const;
     void shape(Verb verb, const QPainterPath& outline);
     void line(QPointF from, QPointF to);
+    // Draw within the paint budget; past it they draw nothing and the playback fails.
+    void fillImagePath(const QPainterPath& image, const QBrush& brush);
+    void strokeImagePath(const QPainterPath& image, const QPen& pen);
     Status text(QPointF at, qint64 textAt, qint64 length);
     void applyClip();
     Status bitmapOpcode(quint16 opcode);
@@ -129,6 +133,7 @@ private:
     quint16 opcode_ = 0;
     qint64 opcodeAt_ = 0;
     qint64 decodedPixels_ = 0;
+    PaintBudget budget_;
 
     // QuickDraw's graphics port
     QPointF penLoc_;
@@ -216,6 +221,8 @@ Status PictPlayback::play() {
             break;
         if (auto status = playOpcode(opcode_); !status)
             return status;
+        if (budget_.spent())
+            return opcodeError(PaintBudget::exceededDetail(), ErrorCause::LimitExceeded);
     }
     painter_->end();
     return Nothing{};
@@ -339,22 +346,35 @@ void PictPlayback::shape(Verb verb, const QPainterPath& outline) {
         QPen pen(patternBrush(penPattern_),
                  std::max(1.0, (penSize_.width() + penSize_.height()) / 2 * std::abs(t.m11())));
         pen.setJoinStyle(Qt::MiterJoin);
-        painter_->strokePath((shrink * t).map(outline), pen);
+        strokeImagePath((shrink * t).map(outline), pen);
         break;
     }
     case Verb::Paint:
         if (penMode_ != 10 && penMode_ != 14)
-            painter_->fillPath(t.map(outline), patternBrush(penPattern_));
+            fillImagePath(t.map(outline), patternBrush(penPattern_));
         break;
     case Verb::Fill:
-        painter_->fillPath(t.map(outline), patternBrush(fillPattern_));
+        fillImagePath(t.map(outline), patternBrush(fillPattern_));
         break;
     case Verb::Erase:
-        painter_->fillPath(t.map(outline), patternBrush(backPattern_));
+        fillImagePath(t.map(outline), patternBrush(backPattern_));
         break;
     case Verb::Invert:
         break; // needs what lies below
     }
+}
+
+void PictPlayback::fillImagePath(const QPainterPath& image, const QBrush& brush) {
+    if (budget_.spend(image.controlPointRect()))
+        painter_->fillPath(image, brush);
+}
+
+void PictPlayback::strokeImagePath(const QPainterPath& image, const QPen& pen) {
+    // A stroke covers about its length times its width, much less than its box.
+    const double reach = pen.widthF();
+    if (budget_.spend(image.controlPointRect().adjusted(-reach, -reach, reach, reach),
+                      image.length() * (reach + 2)))
+        painter_->strokePath(image, pen);
 }
 
 void PictPlayback::line(QPointF from, QPointF to) {
@@ -368,8 +388,13 @@ void PictPlayback::line(QPointF from, QPointF to) {
     QPen pen(patternBrush(penPattern_),
              std::max(1.0, (penSize_.width() + penSize_.height()) / 2 * std::abs(t.m11())));
     pen.setCapStyle(Qt::SquareCap);
+    const QPointF start = t.map(from + half), end = t.map(to + half);
+    const double reach = pen.widthF();
+    if (!budget_.spend(QRectF(start, end).adjusted(-reach, -reach, reach, reach),
+                       QLineF(start, end).length() * (reach + 2) + reach * reach))
+        return;
     painter_->setPen(pen);
-    painter_->drawLine(t.map(from + half), t.map(to + half));
+    painter_->drawLine(start, end);
 }
 
 Status PictPlayback::text(QPointF at, qint64 textAt, qint64 length) {
@@ -405,10 +430,14 @@ Status PictPlayback::text(QPointF at, qint64 textAt, qint64 length) {
     font.setBold(textFace_ & 1);
     font.setItalic(textFace_ & 2);
     font.setUnderline(textFace_ & 4);
+    const QString shown = mapSymbolFontText(string, family);
+    if (!budget_.spend(
+            QRectF(t.map(at) - QPointF(0, pixels), QSizeF(pixels * shown.size(), 2 * pixels))))
+        return Nothing{};
     applyClip();
     painter_->setFont(font);
     painter_->setPen(foreground_);
-    painter_->drawText(t.map(at), mapSymbolFontText(string, family));
+    painter_->drawText(t.map(at), shown);
     return Nothing{};
 }
 
@@ -580,6 +609,8 @@ Status PictPlayback::bitmapOpcode(quint16 opcode) {
     }
     if (source.width() <= 0 || source.height() <= 0 || target.width() == 0 || target.height() == 0)
         return Nothing{};
+    if (!budget_.spend(toImage().mapRect(target)))
+        return Nothing{};
     applyClip();
     const QRectF from(source.left() - bounds.left(), source.top() - bounds.top(), source.width(),
                       source.height());
@@ -637,11 +668,14 @@ Status PictPlayback::quickTime(qint64 length) {
     if (picture.isNull())
         return opcodeError(QStringLiteral("QuickTime JPEG unreadable"),
                            ErrorCause::PictureUndecodable);
-    applyClip();
-    painter_->save();
-    painter_->setTransform((matrix.isInvertible() ? matrix : QTransform()) * toImage());
+    const QTransform pictureToImage = (matrix.isInvertible() ? matrix : QTransform()) * toImage();
     const QRectF shown =
         source.width() > 0 && source.height() > 0 ? source : QRectF(picture.rect());
+    if (!budget_.spend(pictureToImage.mapRect(shown)))
+        return Nothing{};
+    applyClip();
+    painter_->save();
+    painter_->setTransform(pictureToImage);
     painter_->drawImage(shown, picture, QRectF(picture.rect()));
     painter_->restore();
     clipDirty_ = true;
@@ -919,7 +953,7 @@ Status PictPlayback::playOpcode(quint16 op) {
             applyClip();
             QPen pen(patternBrush(penPattern_),
                      std::max(1.0, (penSize_.width() + penSize_.height()) / 2 * std::abs(t.m11())));
-            painter_->strokePath(t.map(path), pen);
+            strokeImagePath(t.map(path), pen);
         } else {
             path.moveTo(lastArc_.center());
             path.arcTo(lastArc_, 90 - start, -sweep);
@@ -952,7 +986,7 @@ Status PictPlayback::playOpcode(quint16 op) {
             QPen pen(patternBrush(penPattern_),
                      std::max(1.0, (penSize_.width() + penSize_.height()) / 2 * std::abs(t.m11())));
             if (penSize_.width() > 0 && penSize_.height() > 0)
-                painter_->strokePath(t.map(path.translated(half)), pen);
+                strokeImagePath(t.map(path.translated(half)), pen);
         } else {
             path.closeSubpath();
             shape(Verb(verb), path);

@@ -275,9 +275,7 @@ Status WmfPlayback::play() {
         if (auto status = playRecord(currentFunction_, params); !status)
             return status;
         if (player_.paintBudgetSpent())
-            return recordError(QStringLiteral("the picture paints its area over and over, more "
-                                              "than the engine draws"),
-                               ErrorCause::LimitExceeded);
+            return recordError(PaintBudget::exceededDetail(), ErrorCause::LimitExceeded);
         offset += qint64(words) * 2;
     }
     return Nothing{};

@@ -7,7 +7,6 @@
 #include "platform/AppError.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -66,8 +65,6 @@ void EngineCorpusTest::copiesEveryPictureShape() {
     MemoryClipboard clipboard;
     deck::EngineAutomation automation(clipboard);
     const auto application = automation.create();
-    QElapsedTimer timer;
-    timer.start();
     application->open(path);
     application->setViewType(9);
 
@@ -104,7 +101,7 @@ void EngineCorpusTest::copiesEveryPictureShape() {
         }
     }
     application->quit();
-    qInfo("%d picture shapes copied in %lld ms", copied, qint64(timer.elapsed()));
+    qInfo("%d picture shapes copied", copied);
 }
 
 QTEST_MAIN(EngineCorpusTest)

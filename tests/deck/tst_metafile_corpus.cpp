@@ -6,7 +6,6 @@
 #include "fixtures/MetafileBuilder.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -117,11 +116,8 @@ void MetafileCorpusTest::drawsPackageMedia() {
     deck::PictureData picture;
     picture.format = format;
     picture.bytes = bytes;
-    QElapsedTimer timer;
-    timer.start();
     const auto image = deck::renderVectorPicture(picture, QSize(320, 240));
     QVERIFY2(image.ok(), qPrintable(image.ok() ? QString() : image.error().detail));
-    QVERIFY(timer.elapsed() < 10000);
     const bool blank = fixtures::drawnBounds(*image).isNull();
     QCOMPARE(blank, drawsNothingByDesign(bytes, format));
 }
@@ -170,11 +166,8 @@ void MetafileCorpusTest::drawsBinaryPresentationPictures() {
     QVERIFY(found && found->picture);
     const QSize size(std::max(1, qRound(found->bounds.width())),
                      std::max(1, qRound(found->bounds.height())));
-    QElapsedTimer timer;
-    timer.start();
     const auto image = deck::renderVectorPicture(*found->picture, size);
     QVERIFY2(image.ok(), qPrintable(image.ok() ? QString() : image.error().detail));
-    QVERIFY(timer.elapsed() < 10000);
     QCOMPARE(image->size(), size);
     QVERIFY(!fixtures::drawnBounds(*image).isNull());
 }

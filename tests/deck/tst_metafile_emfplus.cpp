@@ -9,6 +9,8 @@
 Q_DECLARE_METATYPE(deck::ErrorCause)
 
 using fixtures::EmfBuilder;
+using fixtures::emfPlusFillRect;
+using fixtures::emfPlusHeader;
 using fixtures::emfPlusRecord;
 using fixtures::LeFields;
 
@@ -31,22 +33,6 @@ deck::Result<QImage> draw(const QByteArray& bytes) {
 
 quint32 argb(QColor color) {
     return color.rgba();
-}
-
-QByteArray plusHeader(bool dual) {
-    return emfPlusRecord(0x4001, dual ? 1 : 0, LeFields().u32(0xDBC01002).u32(1).u32(96).u32(96));
-}
-
-// FillRects with a colour given in the record.
-QByteArray fillRect(QColor color, QRectF box) {
-    return emfPlusRecord(0x400A, 0x8000,
-                         LeFields()
-                             .u32(argb(color))
-                             .u32(1)
-                             .f32(float(box.x()))
-                             .f32(float(box.y()))
-                             .f32(float(box.width()))
-                             .f32(float(box.height())));
 }
 
 QByteArray solidBrushObject(int id, QColor color) {
@@ -96,33 +82,33 @@ void MetafileEmfPlusTest::choosesTheRecordsThatDraw_data() {
     QTest::addColumn<QColor>("centre");
     {
         EmfBuilder emf(frame);
-        emf.emfPlus(plusHeader(false) + fillRect(blue, QRectF(0, 0, 100, 100)));
+        emf.emfPlus(emfPlusHeader(false) + emfPlusFillRect(blue, QRectF(0, 0, 100, 100)));
         redEmfRectangle(emf);
         QTest::newRow("EMF+ only: EMF records ignored") << emf.build() << blue;
     }
     {
         EmfBuilder emf(frame);
-        emf.emfPlus(plusHeader(true) + fillRect(blue, QRectF(0, 0, 100, 100)));
+        emf.emfPlus(emfPlusHeader(true) + emfPlusFillRect(blue, QRectF(0, 0, 100, 100)));
         redEmfRectangle(emf);
         QTest::newRow("dual: EMF+ records draw") << emf.build() << blue;
     }
     {
         EmfBuilder emf(frame);
-        emf.emfPlus(plusHeader(false) + fillRect(blue, QRectF(0, 0, 100, 100)) +
+        emf.emfPlus(emfPlusHeader(false) + emfPlusFillRect(blue, QRectF(0, 0, 100, 100)) +
                     emfPlusRecord(0x4004, 0, {}));
         redEmfRectangle(emf);
         QTest::newRow("EMF records after GetDC") << emf.build() << red;
     }
     {
         EmfBuilder emf(frame);
-        emf.emfPlus(plusHeader(true) + fillRect(blue, QRectF(0, 0, 100, 100)) +
+        emf.emfPlus(emfPlusHeader(true) + emfPlusFillRect(blue, QRectF(0, 0, 100, 100)) +
                     emfPlusRecord(0x40F0, 0, LeFields().u32(0)));
         redEmfRectangle(emf);
         QTest::newRow("dual with a record beyond the player: EMF records") << emf.build() << red;
     }
     {
         EmfBuilder emf(frame);
-        emf.emfPlus(plusHeader(false) + emfPlusRecord(0x4009, 0, LeFields().u32(argb(green))));
+        emf.emfPlus(emfPlusHeader(false) + emfPlusRecord(0x4009, 0, LeFields().u32(argb(green))));
         QTest::newRow("Clear") << emf.build() << green;
     }
 }
@@ -143,7 +129,7 @@ void MetafileEmfPlusTest::drawsWithObjects() {
     for (QPointF p : {QPointF(10, 10), QPointF(50, 10), QPointF(50, 50), QPointF(10, 50)})
         path.f32(float(p.x())).f32(float(p.y()));
     path.u8(0).u8(1).u8(1).u8(0x81);
-    QByteArray records = plusHeader(false) + solidBrushObject(1, red) + penObject(2, 4, blue);
+    QByteArray records = emfPlusHeader(false) + solidBrushObject(1, red) + penObject(2, 4, blue);
     records += emfPlusRecord(0x4008, 0x0303, path);
     records += emfPlusRecord(0x4014, 0x0003, LeFields().u32(1)); // FillPath 3 with brush 1
     records += emfPlusRecord(0x400D, 0x0002,
@@ -165,11 +151,11 @@ void MetafileEmfPlusTest::drawsWithObjects() {
 }
 
 void MetafileEmfPlusTest::appliesTheWorldTransform() {
-    QByteArray records = plusHeader(false);
+    QByteArray records = emfPlusHeader(false);
     records += emfPlusRecord(
         0x402A, 0, LeFields().f32(2).f32(0).f32(0).f32(2).f32(10).f32(0)); // scale 2, move 10
     records += emfPlusRecord(0x402D, 0x2000, LeFields().f32(0).f32(20));   // then move down 20
-    records += fillRect(blue, QRectF(0, 0, 20, 10));
+    records += emfPlusFillRect(blue, QRectF(0, 0, 20, 10));
     const auto image = draw(EmfBuilder(frame).emfPlus(records).build());
     QVERIFY(image.ok());
     // World (0,0)-(20,10) lands on device (10,20)-(50,40), image (20,40)-(100,80).
@@ -190,7 +176,7 @@ void MetafileEmfPlusTest::drawsEmbeddedBitmaps() {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             image.u32(quadrants.pixel(x, y));
-    QByteArray records = plusHeader(false) + emfPlusRecord(0x4008, 0x0505, image);
+    QByteArray records = emfPlusHeader(false) + emfPlusRecord(0x4008, 0x0505, image);
     // DrawImage 5: the whole bitmap onto the whole picture.
     records += emfPlusRecord(0x401A, 0x0005,
                              LeFields()
@@ -221,7 +207,7 @@ void MetafileEmfPlusTest::drawsStringsInTheirLayoutBox() {
     text.u32(argb(blue)).u32(0xFFFFFFFF).u32(3).f32(10).f32(10).f32(80).f32(40);
     for (QChar c : QStringLiteral("HHH"))
         text.u16(c.unicode());
-    QByteArray records = plusHeader(false) + emfPlusRecord(0x4008, 0x0607, font) +
+    QByteArray records = emfPlusHeader(false) + emfPlusRecord(0x4008, 0x0607, font) +
                          emfPlusRecord(0x401C, 0x8007, text);
     const auto image = draw(EmfBuilder(frame).emfPlus(records).build());
     QVERIFY(image.ok());
@@ -242,7 +228,7 @@ void MetafileEmfPlusTest::refusesDamagedRecords_data() {
     QTest::addColumn<deck::ErrorCause>("cause");
     QTest::addColumn<QString>("detail");
     {
-        QByteArray records = plusHeader(false) + fillRect(blue, QRectF(0, 0, 10, 10));
+        QByteArray records = emfPlusHeader(false) + emfPlusFillRect(blue, QRectF(0, 0, 10, 10));
         records[records.size() - 28] = char(0x7F); // FillRects size far past the comment
         QTest::newRow("record past its comment")
             << EmfBuilder(frame).emfPlus(records).build() << deck::ErrorCause::Damaged
@@ -250,13 +236,13 @@ void MetafileEmfPlusTest::refusesDamagedRecords_data() {
     }
     QTest::newRow("rectangles past the record")
         << EmfBuilder(frame)
-               .emfPlus(plusHeader(false) +
+               .emfPlus(emfPlusHeader(false) +
                         emfPlusRecord(0x400A, 0x8000, LeFields().u32(0).u32(100000).f32(0)))
                .build()
         << deck::ErrorCause::Damaged << QStringLiteral("EmfPlusFillRects");
     QTest::newRow("object spread over records, too large")
         << EmfBuilder(frame)
-               .emfPlus(plusHeader(false) +
+               .emfPlus(emfPlusHeader(false) +
                         emfPlusRecord(0x4008, 0x8501, LeFields().u32(0x7FFFFFFF).u32(0)))
                .build()
         << deck::ErrorCause::LimitExceeded << QStringLiteral("EmfPlusObject");
@@ -265,7 +251,7 @@ void MetafileEmfPlusTest::refusesDamagedRecords_data() {
         image.u32(0xDBC01002).u32(1).i32(1000).i32(1000).i32(4000).u32(0x0026200A).u32(0).u32(0);
         QTest::newRow("bitmap pixels missing")
             << EmfBuilder(frame)
-                   .emfPlus(plusHeader(false) + emfPlusRecord(0x4008, 0x0501, image))
+                   .emfPlus(emfPlusHeader(false) + emfPlusRecord(0x4008, 0x0501, image))
                    .build()
             << deck::ErrorCause::PictureUndecodable << QStringLiteral("EmfPlusObject");
     }
@@ -274,7 +260,7 @@ void MetafileEmfPlusTest::refusesDamagedRecords_data() {
         image.u32(0xDBC01002).u32(1).i32(100000).i32(100000).i32(400000).u32(0x0026200A).u32(0);
         QTest::newRow("bitmap too large")
             << EmfBuilder(frame)
-                   .emfPlus(plusHeader(false) + emfPlusRecord(0x4008, 0x0501, image))
+                   .emfPlus(emfPlusHeader(false) + emfPlusRecord(0x4008, 0x0501, image))
                    .build()
             << deck::ErrorCause::LimitExceeded << QStringLiteral("EmfPlusObject");
     }
@@ -286,7 +272,7 @@ void MetafileEmfPlusTest::refusesDamagedRecords_data() {
             region.u32(1);
         QTest::newRow("region nested too deep")
             << EmfBuilder(frame)
-                   .emfPlus(plusHeader(false) + emfPlusRecord(0x4008, 0x0401, region))
+                   .emfPlus(emfPlusHeader(false) + emfPlusRecord(0x4008, 0x0401, region))
                    .build()
             << deck::ErrorCause::LimitExceeded << QStringLiteral("region");
     }

@@ -1,9 +1,11 @@
 // The vector renderer's entry: SVG stretched onto the image whatever its proportions, the
 // size bounds, pictures whose format is told from their bytes, and formats it does not draw.
 #include "deck/Limits.h"
+#include "deck/metafile/MetafileFormats.h"
 #include "deck/metafile/MetafileRenderer.h"
 #include "fixtures/MetafileBuilder.h"
 
+#include <QSvgRenderer>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(deck::ErrorCause)
@@ -30,6 +32,16 @@ const QByteArray halves = "<?xml version=\"1.0\"?>\n"
                           "  <rect x=\"50\" y=\"0\" width=\"50\" height=\"50\" fill=\"#0000ff\"/>\n"
                           "</svg>\n";
 
+// `count` copies of `element` in a 1000 x 1000 view box.
+QByteArray repeated(const QByteArray& element, int count) {
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\">";
+    for (int i = 0; i < count; ++i)
+        svg += element;
+    return svg + "</svg>";
+}
+
+const QByteArray fullSquare = "<rect width=\"1000\" height=\"1000\" fill=\"red\"/>";
+
 } // namespace
 
 class MetafileSvgTest : public QObject {
@@ -41,6 +53,9 @@ private slots:
     void leavesUndrawnAreasTransparent();
     void refusesWhatItCannotDraw_data();
     void refusesWhatItCannotDraw();
+    void drawsOverpaintingSmaller_data();
+    void drawsOverpaintingSmaller();
+    void overpaintingDrawingStillFillsTheImage();
 };
 
 void MetafileSvgTest::stretchesTheViewBox_data() {
@@ -102,6 +117,47 @@ void MetafileSvgTest::refusesWhatItCannotDraw() {
     QVERIFY(!image.ok());
     QCOMPARE(int(image.error().cause), int(cause));
     QVERIFY(!image.error().detail.isEmpty());
+}
+
+void MetafileSvgTest::drawsOverpaintingSmaller_data() {
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<bool>("fullSize");
+    QTest::newRow("40 fills of the whole area") << repeated(fullSquare, 40) << true;
+    QTest::newRow("3000 fills of the whole area") << repeated(fullSquare, 3000) << false;
+    QTest::newRow("3000 small squares")
+        << repeated("<rect x=\"500\" y=\"500\" width=\"10\" height=\"10\"/>", 3000) << true;
+    // A thin diagonal's box is the whole area, but it covers little of it.
+    QTest::newRow("3000 thin diagonals")
+        << repeated("<line x1=\"0\" y1=\"0\" x2=\"1000\" y2=\"1000\" stroke=\"blue\"/>", 3000)
+        << true;
+    QTest::newRow("3000 thick diagonals")
+        << repeated("<line x1=\"0\" y1=\"0\" x2=\"1000\" y2=\"1000\" stroke=\"blue\" "
+                    "stroke-width=\"400\"/>",
+                    3000)
+        << false;
+}
+
+void MetafileSvgTest::drawsOverpaintingSmaller() {
+    QFETCH(QByteArray, svg);
+    QFETCH(bool, fullSize);
+    QSvgRenderer renderer(svg);
+    QVERIFY(renderer.isValid());
+    renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
+    const QSize size(3000, 3000);
+    const QSize drawn = deck::metafile::svgDrawSize(renderer, size);
+    QCOMPARE(drawn == size, fullSize);
+    QVERIFY(drawn.width() <= size.width() && drawn.height() <= size.height());
+    QVERIFY(!drawn.isEmpty());
+    // Smaller by the same factor both ways.
+    QVERIFY(std::abs(double(drawn.width()) / drawn.height() - 1.0) < 0.01);
+}
+
+void MetafileSvgTest::overpaintingDrawingStillFillsTheImage() {
+    const auto image = draw(deck::PictureFormat::Svg, repeated(fullSquare, 3000), {3000, 3000});
+    QVERIFY2(image.ok(), qPrintable(image.ok() ? QString() : image.error().detail));
+    QCOMPARE(image->size(), QSize(3000, 3000));
+    for (QPoint at : {QPoint(1, 1), QPoint(1500, 1500), QPoint(2998, 2998)})
+        QVERIFY(fixtures::pixelIs(*image, at, red));
 }
 
 QTEST_MAIN(MetafileSvgTest)

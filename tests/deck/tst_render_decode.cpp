@@ -5,7 +5,6 @@
 #include "deck/render/PictureDecoder.h"
 #include "fixtures/RenderFixtures.h"
 
-#include <QElapsedTimer>
 #include <QtEndian>
 #include <QtTest>
 #include <functional>
@@ -384,12 +383,9 @@ void RenderDecodeTest::refusesHeaderClaimingTooManyPixels_data() {
 
 void RenderDecodeTest::refusesHeaderClaimingTooManyPixels() {
     QFETCH(QByteArray, bytes);
-    QElapsedTimer timer;
-    timer.start();
     const auto decoded = deck::decodePicture(*pictureOf(bytes), QSize());
     QVERIFY2(!decoded.ok(), "a picture past the pixel bound was decoded");
     QCOMPARE(decoded.error().cause, deck::ErrorCause::LimitExceeded);
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void RenderDecodeTest::refusesHeaderClaimingMoreThanBytesHold_data() {

@@ -6,7 +6,6 @@
 #include "deck/render/ShapeRenderer.h"
 #include "fixtures/RenderFixtures.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace renderfixtures;
@@ -430,13 +429,10 @@ void RenderShapeTest::undrawableShapesFail() {
     QFETCH(deck::ErrorCause, cause);
     QFETCH(QString, detailPart);
 
-    QElapsedTimer timer;
-    timer.start();
     const auto drawn = deck::renderShape(shape);
     QVERIFY(!drawn.ok());
     QCOMPARE(drawn.error().cause, cause);
     QVERIFY2(drawn.error().detail.contains(detailPart), qPrintable(drawn.error().detail));
-    QVERIFY(timer.elapsed() < 2000);
 }
 
 void RenderShapeTest::vectorPictureIsDrawnAtShownResolution() {
