@@ -474,7 +474,7 @@ void EmfPlusPlayer::stroke(const QPainterPath& world, const Pen& pen) {
     // A stroke covers about its length times its width, much less than its box.
     const double reach = qpen.widthF();
     if (!budget_.spend(image.controlPointRect().adjusted(-reach, -reach, reach, reach),
-                       image.length() * (reach + 2)))
+                       controlPolygonLength(image) * (reach + 2)))
         return;
     painter_.strokePath(image, qpen);
     if (pen.startArrow.isEmpty() && pen.endArrow.isEmpty())
@@ -483,18 +483,29 @@ void EmfPlusPlayer::stroke(const QPainterPath& world, const Pen& pen) {
         world.elementCount() > 1 &&
         QPointF(world.elementAt(world.elementCount() - 1)) != QPointF(world.elementAt(0));
     if (open && !pen.startArrow.isEmpty())
-        drawArrowhead(world.pointAtPercent(0), world.angleAtPercent(0) + 180, pen.startArrow, pen);
+        drawArrowhead(world, true, pen.startArrow, pen);
     if (open && !pen.endArrow.isEmpty())
-        drawArrowhead(world.pointAtPercent(1), world.angleAtPercent(1), pen.endArrow, pen);
+        drawArrowhead(world, false, pen.endArrow, pen);
 }
 
-void EmfPlusPlayer::drawArrowhead(QPointF tip, double angleDegrees, QSizeF size, const Pen& pen) {
-    if (!std::isfinite(angleDegrees) || !std::isfinite(tip.x()) || !std::isfinite(tip.y()))
+void EmfPlusPlayer::drawArrowhead(const QPainterPath& world, bool atStart, QSizeF size,
+                                  const Pen& pen) {
+    // The tip is the figure's end; the head points the way the figure leaves it, from the
+    // nearest control point apart from the end (the tangent of a line or a curve there).
+    const int count = world.elementCount();
+    const QPointF tip = world.elementAt(atStart ? 0 : count - 1);
+    QPointF along;
+    for (int step = 1; step < count && along.isNull(); ++step) {
+        const QPointF away = tip - QPointF(world.elementAt(atStart ? step : count - 1 - step));
+        const double length = std::hypot(away.x(), away.y());
+        if (!std::isfinite(length))
+            return;
+        if (length > 1e-9)
+            along = away / length;
+    }
+    if (along.isNull() || !std::isfinite(tip.x()) || !std::isfinite(tip.y()))
         return;
     const double width = std::max(pen.width, 1e-3);
-    // angleAtPercent counts counter-clockwise with y upwards.
-    const double radians = -angleDegrees * M_PI / 180;
-    const QPointF along(std::cos(radians), std::sin(radians));
     const QPointF across(-along.y(), along.x());
     const QPointF base = tip - along * size.height() * width;
     QPainterPath head;

@@ -109,7 +109,8 @@ private:
     QBrush imageBrush(const Brush& brush) const;
     void fill(const QPainterPath& world, const Brush& brush);
     void stroke(const QPainterPath& world, const Pen& pen);
-    void drawArrowhead(QPointF tip, double angleDegrees, QSizeF size, const Pen& pen);
+    // An arrowhead of `size` (pen widths) at the start or the end of an open figure.
+    void drawArrowhead(const QPainterPath& world, bool atStart, QSizeF size, const Pen& pen);
     void applyClip();
     void combineClip(const QPainterPath& image, int mode);
     Result<QList<QRectF>> rects(LeBytes data, qint64 at, quint32 count, bool compressed);

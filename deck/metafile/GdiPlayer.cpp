@@ -456,7 +456,7 @@ void GdiPlayer::paintImagePath(const QPainterPath& image, bool fill, bool stroke
         // A stroke covers about its length times its width, much less than its box.
         const double reach = pen.widthF();
         if (!budget_.spend(image.controlPointRect().adjusted(-reach, -reach, reach, reach),
-                           image.length() * (reach + 2)))
+                           controlPolygonLength(image) * (reach + 2)))
             return;
         painter_->strokePath(image, pen);
     }

@@ -2,8 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace deck::metafile {
+
+double controlPolygonLength(const QPainterPath& path) {
+    double length = 0;
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (element.isMoveTo())
+            continue;
+        const QPainterPath::Element previous = path.elementAt(i - 1);
+        length += std::hypot(element.x - previous.x, element.y - previous.y);
+    }
+    return std::isfinite(length) ? length : std::numeric_limits<double>::infinity();
+}
 
 PaintBudget::PaintBudget(QRectF imageRect) : imageRect_(imageRect) {
     const qint64 imagePixels = qint64(imageRect.width()) * qint64(imageRect.height());

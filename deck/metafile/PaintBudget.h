@@ -2,6 +2,7 @@
 
 #include "../Result.h"
 
+#include <QPainterPath>
 #include <QRectF>
 #include <QtGlobal>
 
@@ -10,6 +11,11 @@ namespace deck::metafile {
 // Counts the pixels that drawing operations cover against a budget of some dozens of times
 // the image. A small file whose records each fill the whole of a large image would otherwise
 // keep the copy busy for minutes; past the budget nothing more is drawn and the drawing fails.
+// The length of `path`'s control polygon: no less than the length of the outline, found without
+// subdividing curves (QPainterPath::length() recurses without end on extreme coordinates).
+// Infinite when a coordinate is not finite.
+double controlPolygonLength(const QPainterPath& path);
+
 class PaintBudget {
 public:
     // How many times over a picture may paint its whole area, and the smallest area the budget

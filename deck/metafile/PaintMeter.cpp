@@ -40,7 +40,8 @@ public:
             // A stroke covers about its length times its width, much less than its box.
             const double width =
                 pen_.isCosmetic() ? std::max(1.0, pen_.widthF()) : pen_.widthF() * scale();
-            add(box.adjusted(-width, -width, width, width), image.length() * (width + 2));
+            add(box.adjusted(-width, -width, width, width),
+                controlPolygonLength(image) * (width + 2));
         }
     }
 

@@ -373,7 +373,7 @@ void PictPlayback::strokeImagePath(const QPainterPath& image, const QPen& pen) {
     // A stroke covers about its length times its width, much less than its box.
     const double reach = pen.widthF();
     if (budget_.spend(image.controlPointRect().adjusted(-reach, -reach, reach, reach),
-                      image.length() * (reach + 2)))
+                      controlPolygonLength(image) * (reach + 2)))
         painter_->strokePath(image, pen);
 }
 

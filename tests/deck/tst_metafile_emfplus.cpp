@@ -70,6 +70,8 @@ private slots:
     void choosesTheRecordsThatDraw_data();
     void choosesTheRecordsThatDraw();
     void drawsWithObjects();
+    void drawsArrowheadsAtLineEnds_data();
+    void drawsArrowheadsAtLineEnds();
     void appliesTheWorldTransform();
     void drawsEmbeddedBitmaps();
     void drawsStringsInTheirLayoutBox();
@@ -148,6 +150,60 @@ void MetafileEmfPlusTest::drawsWithObjects() {
     QVERIFY(fixtures::pixelIs(*image, {150, 50}, green));
     QVERIFY(
         fixtures::pixelIs(*image, {124, 24}, transparent)); // outside the circle, inside its box
+}
+
+void MetafileEmfPlusTest::drawsArrowheadsAtLineEnds_data() {
+    // A pen 2 device pixels wide whose anchor caps (0x14) end the line in a head 3 pen widths
+    // long and wide, drawing a line from `from` to `to` (device pixels, image = 2 x device).
+    QTest::addColumn<bool>("startArrow");
+    QTest::addColumn<bool>("endArrow");
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<QList<QPoint>>("inHeads");
+    QTest::addColumn<QList<QPoint>>("outsideHeads");
+    const QList<QPoint> startHead{{30, 103}, {30, 97}};
+    const QList<QPoint> endHead{{150, 103}, {150, 97}};
+    QTest::newRow("end") << false << true << QPointF(10, 50) << QPointF(80, 50) << endHead
+                         << startHead;
+    QTest::newRow("start") << true << false << QPointF(10, 50) << QPointF(80, 50) << startHead
+                           << endHead;
+    QTest::newRow("both") << true << true << QPointF(10, 50) << QPointF(80, 50)
+                          << startHead + endHead << QList<QPoint>{{90, 103}};
+    QTest::newRow("downwards") << false << true << QPointF(50, 10) << QPointF(50, 80)
+                               << QList<QPoint>{{103, 150}, {97, 150}}
+                               << QList<QPoint>{{103, 30}, {97, 30}};
+}
+
+void MetafileEmfPlusTest::drawsArrowheadsAtLineEnds() {
+    QFETCH(bool, startArrow);
+    QFETCH(bool, endArrow);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(QList<QPoint>, inHeads);
+    QFETCH(QList<QPoint>, outsideHeads);
+    LeFields pen;
+    pen.u32(0xDBC01002).u32(0).u32((startArrow ? 0x02 : 0) | (endArrow ? 0x04 : 0)).u32(0).f32(2);
+    if (startArrow)
+        pen.i32(0x14);
+    if (endArrow)
+        pen.i32(0x14);
+    pen.u32(0xDBC01002).u32(0).u32(argb(blue));
+    QByteArray records = emfPlusHeader(false) + emfPlusRecord(0x4008, 0x0201, pen);
+    records += emfPlusRecord(0x400D, 0x0001,
+                             LeFields()
+                                 .u32(2)
+                                 .f32(float(from.x()))
+                                 .f32(float(from.y()))
+                                 .f32(float(to.x()))
+                                 .f32(float(to.y())));
+    const auto image = draw(EmfBuilder(frame).emfPlus(records).build());
+    QVERIFY2(image.ok(), qPrintable(image.ok() ? QString() : image.error().detail));
+    for (QPoint at : inHeads)
+        QVERIFY2(fixtures::pixelIs(*image, at, blue),
+                 qPrintable(QStringLiteral("no head at %1,%2").arg(at.x()).arg(at.y())));
+    for (QPoint at : outsideHeads)
+        QVERIFY2(fixtures::pixelIs(*image, at, transparent),
+                 qPrintable(QStringLiteral("drawn at %1,%2").arg(at.x()).arg(at.y())));
 }
 
 void MetafileEmfPlusTest::appliesTheWorldTransform() {
