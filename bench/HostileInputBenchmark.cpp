@@ -1,6 +1,7 @@
 // Time taken by hostile input: every finding kept from fuzzing, run through its target's entry
-// as the regression test runs it, and pictures that paint their whole area thousands of times,
-// drawn at 3000 x 3000 as a picture stretched over a slide may be. The tests check that these
+// as the regression test runs it, the EMF drawings the tests keep as hostile, and pictures that
+// paint their whole area thousands of times, drawn at 3000 x 3000 as a picture stretched over a
+// slide may be. The tests check that these
 // end in an error or a sane result; this shows how long they take.
 //
 //   slidelifter-bench-hostile [--benchmark_filter=overpainting]
@@ -95,6 +96,23 @@ void drawOverpainting(benchmark::State& state, deck::PictureFormat format,
     state.counters["drawn"] = drawn ? 1 : 0;
 }
 
+// The EMF drawings the tests keep as hostile, at the tests' size and at 3000 x 3000.
+void registerHostileEmf() {
+    for (const auto& [name, bytes] : fixtures::hostileEmfDrawings())
+        for (const QSize size : {QSize(200, 200), QSize(3000, 3000)}) {
+            benchmark::RegisterBenchmark(
+                qPrintable(QStringLiteral("hostile-emf/%1/%2").arg(name).arg(size.width())),
+                [bytes = bytes, size](benchmark::State& state) {
+                    deck::PictureData picture;
+                    picture.format = deck::PictureFormat::Emf;
+                    picture.bytes = bytes;
+                    for (auto _ : state)
+                        benchmark::DoNotOptimize(deck::renderVectorPicture(picture, size).ok());
+                })
+                ->Unit(benchmark::kMillisecond);
+        }
+}
+
 void registerOverpainting() {
     const std::vector<std::tuple<const char*, deck::PictureFormat, QByteArray>> pictures{
         {"WMF", deck::PictureFormat::Wmf, wmfOverpainting()},
@@ -118,6 +136,7 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
     benchmark::Initialize(&argc, argv);
     registerFindings();
+    registerHostileEmf();
     registerOverpainting();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

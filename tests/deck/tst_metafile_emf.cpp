@@ -77,8 +77,8 @@ private slots:
     void drawsNothingAsTransparent();
     void refusesDamagedInput_data();
     void refusesDamagedInput();
-    void staysQuickOnHostileDrawing_data();
-    void staysQuickOnHostileDrawing();
+    void endsOnHostileDrawing_data();
+    void endsOnHostileDrawing();
 };
 
 void MetafileEmfTest::mapsLogicalUnitsOntoTheImage_data() {
@@ -577,49 +577,14 @@ void MetafileEmfTest::refusesDamagedInput() {
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
-void MetafileEmfTest::staysQuickOnHostileDrawing_data() {
+void MetafileEmfTest::endsOnHostileDrawing_data() {
     QTest::addColumn<QByteArray>("bytes");
-    {
-        EmfBuilder emf(frame);
-        redBrushNoPen(emf);
-        for (int i = 0; i < 30000; ++i)
-            emf.excludeClipRect(QRect((i * 7) % 100, (i * 13) % 100, 1, 1));
-        emf.rectangle(QRect(0, 0, 100, 100));
-        QTest::newRow("thousands of clip exclusions") << emf.build();
-    }
-    QTest::newRow("dashed line across a huge span")
-        << EmfBuilder(frame)
-               .createPen(1, 1, 0, blue)
-               .selectObject(1)
-               .polygon({{-2000000000, 50}, {2000000000, 50}, {2000000000, 60}})
-               .build();
-    QTest::newRow("coordinates at the ends of the range")
-        << EmfBuilder(frame)
-               .createBrush(1, red)
-               .selectObject(1)
-               .polygon({{-2147483647, -2147483647}, {2147483647, 0}, {0, 2147483647}})
-               .build();
-    QTest::newRow("pen wider than everything") << EmfBuilder(frame)
-                                                      .createPen(1, 0x10000, 2000000000, red)
-                                                      .selectObject(1)
-                                                      .polyline16({{0, 0}, {100, 100}})
-                                                      .build();
-    {
-        EmfBuilder emf(frame);
-        emf.createFont(1, -10, QStringLiteral("Liberation Sans")).selectObject(1);
-        emf.extTextOutW(QPoint(0, 50), QString(20000, QLatin1Char('W')), QList<int>(20000, 1));
-        QTest::newRow("text of many characters") << emf.build();
-    }
-    {
-        // A window a billion times smaller than its viewport.
-        EmfBuilder emf(frame);
-        emf.setMapMode(8).setWindowExt(1, 1).setViewportExt(1000000000, 1000000000);
-        redBrushNoPen(emf).ellipse(QRect(-5, -5, 10, 10)).polygon({{0, 0}, {3, 1}, {1, 3}});
-        QTest::newRow("extreme scale") << emf.build();
-    }
+    for (const auto& [name, bytes] : fixtures::hostileEmfDrawings())
+        QTest::newRow(qPrintable(name)) << bytes;
 }
 
-void MetafileEmfTest::staysQuickOnHostileDrawing() {
+void MetafileEmfTest::endsOnHostileDrawing() {
+    // What these cost is measured by bench/slidelifter-bench-hostile.
     QFETCH(QByteArray, bytes);
     const auto image = draw(bytes);
     QVERIFY(image.ok() || !image.error().detail.isEmpty());
