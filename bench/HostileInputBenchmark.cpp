@@ -39,7 +39,9 @@ void registerFindings() {
             const QByteArray bytes = readAll(folder.filePath(name));
             benchmark::RegisterBenchmark(
                 qPrintable(QStringLiteral("finding/%1/%2").arg(target, name)),
-                [entry, bytes](benchmark::State& state) { runFinding(state, entry, bytes); })
+                [entry = entry, bytes](benchmark::State& state) {
+                    runFinding(state, entry, bytes);
+                })
                 ->Unit(benchmark::kMillisecond);
         }
     }
