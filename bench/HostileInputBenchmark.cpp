@@ -1,8 +1,8 @@
 // Time taken by hostile input: every finding kept from fuzzing, run through its target's entry
 // as the regression test runs it, the EMF drawings the tests keep as hostile, and pictures that
 // paint their whole area thousands of times, drawn at 3000 x 3000 as a picture stretched over a
-// slide may be. The tests check that these
-// end in an error or a sane result; this shows how long they take.
+// slide may be. The tests check that these end in an error or a sane result; this shows how long
+// they take.
 //
 //   slidelifter-bench-hostile [--benchmark_filter=overpainting]
 #include "fixtures/MetafileBuilder.h"
@@ -19,8 +19,6 @@ namespace {
 
 const QString regressionsFolder =
     QStringLiteral(SLIDELIFTER_SOURCE_DIR "/tests/deck/fuzz-regressions");
-constexpr int overpaintingFills = 3000;
-const QColor fillColour(200, 30, 30);
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -45,45 +43,6 @@ void registerFindings() {
                 ->Unit(benchmark::kMillisecond);
         }
     }
-}
-
-QByteArray wmfOverpainting() {
-    fixtures::WmfBuilder wmf(QRect(0, 0, 1000, 1000));
-    wmf.createBrush(fillColour).selectObject(0);
-    for (int i = 0; i < overpaintingFills; ++i)
-        wmf.rectangle(QRect(0, 0, 1000, 1000));
-    return wmf.build();
-}
-
-QByteArray emfOverpainting() {
-    fixtures::EmfBuilder emf(QRect(0, 0, 10000, 10000));
-    emf.createBrush(1, fillColour).selectObject(1);
-    for (int i = 0; i < overpaintingFills; ++i)
-        emf.rectangle(QRect(0, 0, 1000, 1000));
-    return emf.build();
-}
-
-QByteArray emfPlusOverpainting() {
-    QByteArray records = fixtures::emfPlusHeader(false);
-    for (int i = 0; i < overpaintingFills; ++i)
-        records += fixtures::emfPlusFillRect(fillColour, QRectF(-1e5, -1e5, 2e5, 2e5));
-    return fixtures::EmfBuilder(QRect(0, 0, 10000, 10000)).emfPlus(records).build();
-}
-
-QByteArray pictOverpainting() {
-    const QRect frame(0, 0, 1000, 1000);
-    fixtures::PictBuilder pict(frame);
-    pict.rgbForeground(fillColour);
-    for (int i = 0; i < overpaintingFills; ++i)
-        pict.paintRect(frame);
-    return pict.build(false);
-}
-
-QByteArray svgOverpainting() {
-    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\">";
-    for (int i = 0; i < overpaintingFills; ++i)
-        svg += "<rect width=\"1000\" height=\"1000\" fill=\"#c81e1e\"/>";
-    return svg + "</svg>";
 }
 
 void drawOverpainting(benchmark::State& state, deck::PictureFormat format,
@@ -116,17 +75,10 @@ void registerHostileEmf() {
 }
 
 void registerOverpainting() {
-    const std::vector<std::tuple<const char*, deck::PictureFormat, QByteArray>> pictures{
-        {"WMF", deck::PictureFormat::Wmf, wmfOverpainting()},
-        {"EMF", deck::PictureFormat::Emf, emfOverpainting()},
-        {"EMF+", deck::PictureFormat::Emf, emfPlusOverpainting()},
-        {"PICT", deck::PictureFormat::Pict, pictOverpainting()},
-        {"SVG", deck::PictureFormat::Svg, svgOverpainting()},
-    };
-    for (const auto& [name, format, bytes] : pictures)
-        benchmark::RegisterBenchmark((std::string("overpainting/") + name).c_str(),
-                                     [format = format, bytes = bytes](benchmark::State& state) {
-                                         drawOverpainting(state, format, bytes);
+    for (const auto& picture : fixtures::overpaintingPictures(3000))
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("overpainting/") + picture.kind),
+                                     [picture = picture](benchmark::State& state) {
+                                         drawOverpainting(state, picture.format, picture.bytes);
                                      })
             ->Unit(benchmark::kMillisecond);
 }

@@ -471,10 +471,7 @@ void EmfPlusPlayer::stroke(const QPainterPath& world, const Pen& pen) {
             extent * std::max<qsizetype>(1, image.elementCount()) / period > 200000)
             qpen.setStyle(Qt::SolidLine);
     }
-    // A stroke covers about its length times its width, much less than its box.
-    const double reach = qpen.widthF();
-    if (!budget_.spend(image.controlPointRect().adjusted(-reach, -reach, reach, reach),
-                       controlPolygonLength(image) * (reach + 2)))
+    if (!budget_.spendStroke(image, qpen.widthF()))
         return;
     painter_.strokePath(image, qpen);
     if (pen.startArrow.isEmpty() && pen.endArrow.isEmpty())

@@ -290,7 +290,7 @@ Status EmfPlayback::play() {
                 !status)
                 return recordError(status.error().detail, status.error().cause);
             player_->invalidateClip();
-            if (player_->paintBudgetSpent())
+            if (player_->paintBudget().spent())
                 return recordError(PaintBudget::exceededDetail(), ErrorCause::LimitExceeded);
             continue;
         }
@@ -298,7 +298,7 @@ Status EmfPlayback::play() {
             continue;
         if (auto status = playRecord(currentType_, record); !status)
             return status;
-        if (player_->paintBudgetSpent())
+        if (player_->paintBudget().spent())
             return recordError(PaintBudget::exceededDetail(), ErrorCause::LimitExceeded);
     }
     painter_->end();

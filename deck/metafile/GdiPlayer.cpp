@@ -453,10 +453,7 @@ void GdiPlayer::paintImagePath(const QPainterPath& image, bool fill, bool stroke
                 extent * std::max<qsizetype>(1, image.elementCount()) / period > maxDashesPerStroke)
                 pen.setStyle(Qt::SolidLine);
         }
-        // A stroke covers about its length times its width, much less than its box.
-        const double reach = pen.widthF();
-        if (!budget_.spend(image.controlPointRect().adjusted(-reach, -reach, reach, reach),
-                           controlPolygonLength(image) * (reach + 2)))
+        if (!budget_.spendStroke(image, pen.widthF()))
             return;
         painter_->strokePath(image, pen);
     }

@@ -189,7 +189,6 @@ public:
     // The pixels the drawing has covered; once they pass the budget nothing more is drawn, and
     // the playback fails. EMF+ records in the same file spend from it too.
     PaintBudget& paintBudget() { return budget_; }
-    bool paintBudgetSpent() const { return budget_.spent(); }
 
 private:
     QTransform regionToImage() const;

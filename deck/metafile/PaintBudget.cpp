@@ -6,6 +6,11 @@
 
 namespace deck::metafile {
 
+namespace {
+
+// The length of `path`'s control polygon: no less than the length of the outline, found without
+// subdividing curves (QPainterPath::length() recurses without end on extreme coordinates).
+// Infinite when a coordinate is not finite.
 double controlPolygonLength(const QPainterPath& path) {
     double length = 0;
     for (int i = 1; i < path.elementCount(); ++i) {
@@ -17,6 +22,8 @@ double controlPolygonLength(const QPainterPath& path) {
     }
     return std::isfinite(length) ? length : std::numeric_limits<double>::infinity();
 }
+
+} // namespace
 
 PaintBudget::PaintBudget(QRectF imageRect) : imageRect_(imageRect) {
     const qint64 imagePixels = qint64(imageRect.width()) * qint64(imageRect.height());
@@ -34,10 +41,25 @@ double PaintBudget::coveredPixels(const QRectF& imageRect, const QRectF& imageAr
     return pixels;
 }
 
+double PaintBudget::strokedPixels(const QRectF& imageRect, const QPainterPath& image,
+                                  double penWidth) {
+    return coveredPixels(
+        imageRect, image.controlPointRect().adjusted(-penWidth, -penWidth, penWidth, penWidth),
+        controlPolygonLength(image) * (penWidth + 2));
+}
+
+bool PaintBudget::spendStroke(const QPainterPath& image, double penWidth) {
+    return add(strokedPixels(imageRect_, image, penWidth));
+}
+
 bool PaintBudget::spend(const QRectF& imageArea, double mostPixels) {
+    return add(coveredPixels(imageRect_, imageArea, mostPixels));
+}
+
+bool PaintBudget::add(double pixels) {
     if (spent_)
         return false;
-    painted_ += qint64(coveredPixels(imageRect_, imageArea, mostPixels));
+    painted_ += qint64(pixels);
     spent_ = painted_ > allowed_;
     return !spent_;
 }

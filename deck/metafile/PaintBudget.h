@@ -11,11 +11,6 @@ namespace deck::metafile {
 // Counts the pixels that drawing operations cover against a budget of some dozens of times
 // the image. A small file whose records each fill the whole of a large image would otherwise
 // keep the copy busy for minutes; past the budget nothing more is drawn and the drawing fails.
-// The length of `path`'s control polygon: no less than the length of the outline, found without
-// subdividing curves (QPainterPath::length() recurses without end on extreme coordinates).
-// Infinite when a coordinate is not finite.
-double controlPolygonLength(const QPainterPath& path);
-
 class PaintBudget {
 public:
     // How many times over a picture may paint its whole area, and the smallest area the budget
@@ -30,9 +25,16 @@ public:
     // once the budget is spent: the caller draws nothing then.
     bool spend(const QRectF& imageArea, double mostPixels = -1);
 
+    // Counts a stroke of `penWidth` image pixels along `image`: about its length times its
+    // width, much less than its box. Returns false once the budget is spent.
+    bool spendStroke(const QPainterPath& image, double penWidth);
+
     // The pixels `imageArea` covers within `imageRect`, counted as spend() counts them.
     static double coveredPixels(const QRectF& imageRect, const QRectF& imageArea,
                                 double mostPixels = -1);
+    // The pixels a stroke covers within `imageRect`, counted as spendStroke() counts them.
+    static double strokedPixels(const QRectF& imageRect, const QPainterPath& image,
+                                double penWidth);
 
     bool spent() const { return spent_; }
     qint64 paintedPixels() const { return painted_; }
@@ -42,6 +44,8 @@ public:
     static QString exceededDetail();
 
 private:
+    bool add(double pixels);
+
     QRectF imageRect_;
     qint64 allowed_ = 0;
     qint64 painted_ = 0;

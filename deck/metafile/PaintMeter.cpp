@@ -33,15 +33,12 @@ public:
 
     void drawPath(const QPainterPath& path) override {
         const QPainterPath image = transform_.map(path);
-        const QRectF box = image.controlPointRect();
         if (brush_.style() != Qt::NoBrush)
-            add(box);
+            add(image.controlPointRect());
         if (pen_.style() != Qt::NoPen) {
-            // A stroke covers about its length times its width, much less than its box.
             const double width =
                 pen_.isCosmetic() ? std::max(1.0, pen_.widthF()) : pen_.widthF() * scale();
-            add(box.adjusted(-width, -width, width, width),
-                controlPolygonLength(image) * (width + 2));
+            painted_ += PaintBudget::strokedPixels(imageRect_, image, width);
         }
     }
 
@@ -87,8 +84,8 @@ public:
 
 private:
     double scale() const { return std::sqrt(std::abs(transform_.determinant())); }
-    void add(const QRectF& imageArea, double mostPixels = -1) {
-        painted_ += PaintBudget::coveredPixels(imageRect_, imageArea, mostPixels);
+    void add(const QRectF& imageArea) {
+        painted_ += PaintBudget::coveredPixels(imageRect_, imageArea);
     }
 
     QRectF imageRect_;

@@ -370,10 +370,7 @@ void PictPlayback::fillImagePath(const QPainterPath& image, const QBrush& brush)
 }
 
 void PictPlayback::strokeImagePath(const QPainterPath& image, const QPen& pen) {
-    // A stroke covers about its length times its width, much less than its box.
-    const double reach = pen.widthF();
-    if (budget_.spend(image.controlPointRect().adjusted(-reach, -reach, reach, reach),
-                      controlPolygonLength(image) * (reach + 2)))
+    if (budget_.spendStroke(image, pen.widthF()))
         painter_->strokePath(image, pen);
 }
 
@@ -388,13 +385,12 @@ void PictPlayback::line(QPointF from, QPointF to) {
     QPen pen(patternBrush(penPattern_),
              std::max(1.0, (penSize_.width() + penSize_.height()) / 2 * std::abs(t.m11())));
     pen.setCapStyle(Qt::SquareCap);
-    const QPointF start = t.map(from + half), end = t.map(to + half);
-    const double reach = pen.widthF();
-    if (!budget_.spend(QRectF(start, end).adjusted(-reach, -reach, reach, reach),
-                       QLineF(start, end).length() * (reach + 2) + reach * reach))
+    QPainterPath segment(t.map(from + half));
+    segment.lineTo(t.map(to + half));
+    if (!budget_.spendStroke(segment, pen.widthF()))
         return;
     painter_->setPen(pen);
-    painter_->drawLine(start, end);
+    painter_->drawLine(segment.elementAt(0), segment.elementAt(1));
 }
 
 Status PictPlayback::text(QPointF at, qint64 textAt, qint64 length) {

@@ -274,7 +274,7 @@ Status WmfPlayback::play() {
             return recordError(QStringLiteral("record of %1 words is too short").arg(words));
         if (auto status = playRecord(currentFunction_, params); !status)
             return status;
-        if (player_.paintBudgetSpent())
+        if (player_.paintBudget().spent())
             return recordError(PaintBudget::exceededDetail(), ErrorCause::LimitExceeded);
         offset += qint64(words) * 2;
     }

@@ -14,6 +14,8 @@
 #include <map>
 #include <zlib.h>
 
+Q_DECLARE_METATYPE(deck::PictureFormat)
+
 namespace {
 
 const QString regressionsFolder =
@@ -118,61 +120,27 @@ void FuzzRegressionsTest::refusesPictureTooDeepToDecode() {
     QCOMPARE(decoded.error().cause, deck::ErrorCause::LimitExceeded);
 }
 
-// A metafile whose records each fill the whole picture: `fills` of them.
-QByteArray wmfFilling(int fills) {
-    fixtures::WmfBuilder wmf(QRect(0, 0, 1000, 1000));
-    wmf.createBrush(QColor(200, 30, 30)).selectObject(0);
-    for (int i = 0; i < fills; ++i)
-        wmf.rectangle(QRect(0, 0, 1000, 1000));
-    return wmf.build();
-}
-
-QByteArray emfFilling(int fills) {
-    fixtures::EmfBuilder emf(QRect(0, 0, 10000, 10000));
-    emf.createBrush(1, QColor(30, 30, 200)).selectObject(1);
-    for (int i = 0; i < fills; ++i)
-        emf.rectangle(QRect(0, 0, 1000, 1000));
-    return emf.build();
-}
-
-QByteArray emfPlusFilling(int fills) {
-    QByteArray records = fixtures::emfPlusHeader(false);
-    for (int i = 0; i < fills; ++i)
-        records += fixtures::emfPlusFillRect(QColor(30, 200, 30), QRectF(-1e5, -1e5, 2e5, 2e5));
-    fixtures::EmfBuilder emf(QRect(0, 0, 10000, 10000));
-    return emf.emfPlus(records).build();
-}
-
-QByteArray pictFilling(int fills) {
-    const QRect frame(0, 0, 1000, 1000);
-    fixtures::PictBuilder pict(frame);
-    pict.rgbForeground(QColor(200, 200, 30));
-    for (int i = 0; i < fills; ++i)
-        pict.paintRect(frame);
-    return pict.build(false);
-}
-
 void FuzzRegressionsTest::boundsWorkOfOverpaintingMetafiles_data() {
+    QTest::addColumn<deck::PictureFormat>("format");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("drawn");
-    QTest::newRow("WMF filling its area 40 times") << wmfFilling(40) << true;
-    QTest::newRow("WMF filling its area 3000 times") << wmfFilling(3000) << false;
-    QTest::newRow("EMF filling its area 40 times") << emfFilling(40) << true;
-    QTest::newRow("EMF filling its area 3000 times") << emfFilling(3000) << false;
-    QTest::newRow("EMF+ filling its area 40 times") << emfPlusFilling(40) << true;
-    QTest::newRow("EMF+ filling its area 3000 times") << emfPlusFilling(3000) << false;
-    QTest::newRow("PICT filling its area 40 times") << pictFilling(40) << true;
-    QTest::newRow("PICT filling its area 3000 times") << pictFilling(3000) << false;
+    for (const int fills : {40, 3000})
+        for (const auto& picture : fixtures::overpaintingPictures(fills))
+            // An SVG is measured before it is drawn, and drawn smaller when it paints too much.
+            QTest::addRow("%s filling its area %d times", qPrintable(picture.kind), fills)
+                << picture.format << picture.bytes
+                << (fills == 40 || picture.format == deck::PictureFormat::Svg);
 }
 
 void FuzzRegressionsTest::boundsWorkOfOverpaintingMetafiles() {
     // A small file drawn into a large copy: each record costs the whole copy, so the records
     // that paint over and over are cut off by a bound on the pixels painted.
+    QFETCH(deck::PictureFormat, format);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, drawn);
     deck::PictureData picture;
     picture.bytes = bytes;
-    picture.format = deck::sniffPictureFormat(bytes);
+    picture.format = format;
     const auto image = deck::renderVectorPicture(picture, QSize(3000, 3000));
     QVERIFY2(image.ok() == drawn,
              qPrintable(image.ok() ? QStringLiteral("drawn") : image.error().detail));
