@@ -1,6 +1,6 @@
 // The extraction run started by "Start Extracting".
 #include "Form1.h"
-#include "app/services/Services.h"
+#include "services/Services.h"
 #include "extract/ExtractionRun.h"
 #include "extract/PictureBox.h"
 #include "filelist/FileListView.h"

@@ -1,6 +1,6 @@
 // Handlers that fill the file list: the add-files dialog, the folder scan, drops, samples.
 #include "Form1.h"
-#include "app/services/Services.h"
+#include "services/Services.h"
 #include "filelist/AddFiles.h"
 #include "filelist/DropFiles.h"
 #include "filelist/FileListView.h"

@@ -1,9 +1,9 @@
 #include "Form1.h"
 
 #include "AppIcon.h"
-#include "app/services/Constants.h"
-#include "app/services/FolderPicker.h"
-#include "app/services/Services.h"
+#include "services/Constants.h"
+#include "services/FolderPicker.h"
+#include "services/Services.h"
 #include "extract/ApplicationChecks.h"
 #include "extract/PictureBox.h"
 #include "filelist/FileListView.h"

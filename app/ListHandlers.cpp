@@ -1,6 +1,6 @@
 // Handlers of the file list: editing it, and what is dropped on it.
 #include "Form1.h"
-#include "app/services/Services.h"
+#include "services/Services.h"
 #include "filelist/FileListView.h"
 #include "filelist/ListEditing.h"
 

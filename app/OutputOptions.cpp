@@ -1,8 +1,8 @@
 // The output folder, the format options and the quality slider.
 #include "Form1.h"
-#include "app/services/Constants.h"
-#include "app/services/FolderPicker.h"
-#include "app/services/Services.h"
+#include "services/Constants.h"
+#include "services/FolderPicker.h"
+#include "services/Services.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -1,6 +1,6 @@
 #include "Form1.h"
-#include "app/services/Constants.h"
-#include "app/services/Services.h"
+#include "services/Constants.h"
+#include "services/Services.h"
 #include "deck/Engine.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"

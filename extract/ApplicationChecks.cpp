@@ -1,7 +1,7 @@
 #include "ApplicationChecks.h"
 
-#include "app/services/Constants.h"
-#include "app/services/Services.h"
+#include "services/Constants.h"
+#include "services/Services.h"
 #include "platform/Dialogs.h"
 #include "platform/PresentationApplication.h"
 

@@ -6,7 +6,7 @@
 #include "JpegWriter.h"
 #include "OutputStem.h"
 #include "PictureCanvas.h"
-#include "app/services/Services.h"
+#include "services/Services.h"
 #include "platform/AppError.h"
 #include "platform/Clipboard.h"
 #include "platform/PresentationApplication.h"

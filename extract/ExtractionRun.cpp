@@ -1,8 +1,8 @@
 #include "ExtractionRun.h"
 
 #include "ApplicationChecks.h"
-#include "app/services/ErrorReport.h"
-#include "app/services/Services.h"
+#include "services/ErrorReport.h"
+#include "services/Services.h"
 #include "filelist/AddFolder.h"
 #include "filelist/FileListView.h"
 #include "platform/Dialogs.h"

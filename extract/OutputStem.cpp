@@ -1,6 +1,6 @@
 #include "OutputStem.h"
 
-#include "filelist/PathOps.h"
+#include "services/PathOps.h"
 
 QString presentationStem(const QString& presentationPath) {
     const QString name = presentationPath.mid(presentationPath.lastIndexOf(QLatin1Char('/')) + 1);

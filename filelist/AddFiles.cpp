@@ -1,8 +1,8 @@
 #include "AddFiles.h"
 
 #include "FileListView.h"
-#include "PathOps.h"
-#include "app/services/Services.h"
+#include "services/PathOps.h"
+#include "services/Services.h"
 #include "platform/Dialogs.h"
 
 const QString addfilestext::dialogTitle =

@@ -2,8 +2,8 @@
 
 #include "AddFolder.h"
 #include "FileListView.h"
-#include "PathOps.h"
-#include "app/services/Services.h"
+#include "services/PathOps.h"
+#include "services/Services.h"
 #include "platform/FileSystem.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "AddFolder.h"
 #include "FileListView.h"
-#include "PathOps.h"
-#include "app/services/Constants.h"
-#include "app/services/Services.h"
+#include "services/PathOps.h"
+#include "services/Constants.h"
+#include "services/Services.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 

@@ -1,6 +1,6 @@
 // GetSubDirectories2016: the level-by-level folder walk shared by the folder scan and drops.
 #include "AddFolder.h"
-#include "app/services/ErrorReport.h"
+#include "services/ErrorReport.h"
 #include "platform/FileSystem.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "app/DesktopFolder.h"
 #include "app/Form1.h"
 #include "app/HandCursor.h"
-#include "app/services/Constants.h"
+#include "services/Constants.h"
 #include "extract/ApplicationChecks.h"
 #include "filelist/FileListView.h"
 

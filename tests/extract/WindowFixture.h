@@ -4,7 +4,7 @@
 // choosing, built over the environment's own clipboard.
 #include "FakeServices.h"
 #include "app/Form1.h"
-#include "app/services/Services.h"
+#include "services/Services.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // presentations for the names and formats, corpus files for real-world pictures.
 #include "ExtractionFixture.h"
 #include "WindowFixture.h"
-#include "app/services/ErrorReport.h"
+#include "services/ErrorReport.h"
 #include "deck/Engine.h"
 #include "extract/ExtractionRun.h"
 #include "filelist/FileListView.h"

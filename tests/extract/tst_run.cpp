@@ -2,7 +2,7 @@
 #include "ExtractionFixture.h"
 #include "FakeAutomation.h"
 #include "WindowFixture.h"
-#include "app/services/ErrorReport.h"
+#include "services/ErrorReport.h"
 #include "extract/ApplicationChecks.h"
 #include "extract/ExtractionRun.h"
 #include "filelist/FileListView.h"

@@ -1,6 +1,6 @@
 #include "FakeServices.h"
 
-#include "app/services/Constants.h"
+#include "services/Constants.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 
 #include "MemorySettings.h"
 #include "ScriptedDialogs.h"
-#include "app/services/Services.h"
+#include "services/Services.h"
 #include "platform/Clipboard.h"
 #include "platform/FileSystem.h"
 #include "platform/PresentationApplication.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeServices.h"
-#include "app/services/Services.h"
+#include "services/Services.h"
 #include "platform/FileSystem.h"
 #include "platform/PresentationApplication.h"
 

@@ -1,7 +1,7 @@
 // "Add All File(s) In Folder" and the folder walk under it, over a real temporary tree.
 #include "FilelistFixtures.h"
 #include "app/Form1.h"
-#include "app/services/Constants.h"
+#include "services/Constants.h"
 #include "filelist/AddFolder.h"
 #include "filelist/FileListView.h"
 #include "filelist/FolderScan.h"

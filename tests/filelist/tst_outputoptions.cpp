@@ -1,8 +1,8 @@
 // The output folder, the format options, the quality slider and the folder picker.
 #include "FilelistFixtures.h"
 #include "app/Form1.h"
-#include "app/services/Constants.h"
-#include "app/services/FolderPicker.h"
+#include "services/Constants.h"
+#include "services/FolderPicker.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

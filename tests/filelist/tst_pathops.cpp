@@ -1,6 +1,6 @@
 // The small path operations every way of filling the list shares.
 #include "filelist/AddFolder.h"
-#include "filelist/PathOps.h"
+#include "services/PathOps.h"
 #include "platform/FileSystem.h"
 
 #include <QTest>

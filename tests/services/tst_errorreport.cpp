@@ -1,8 +1,8 @@
 #include "FakeServices.h"
-#include "app/services/ApplicationTitle.h"
-#include "app/services/Constants.h"
-#include "app/services/ErrorReport.h"
-#include "app/services/FolderPicker.h"
+#include "services/ApplicationTitle.h"
+#include "services/Constants.h"
+#include "services/ErrorReport.h"
+#include "services/FolderPicker.h"
 
 #include <QtTest>
 

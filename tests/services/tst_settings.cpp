@@ -1,5 +1,5 @@
-#include "app/services/Constants.h"
-#include "app/services/SettingsStore.h"
+#include "services/Constants.h"
+#include "services/SettingsStore.h"
 #include "platform/AppError.h"
 #include "platform/SettingsBackend.h"
 
