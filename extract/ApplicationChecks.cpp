@@ -1,9 +1,9 @@
 #include "ApplicationChecks.h"
 
-#include "services/Constants.h"
-#include "services/Services.h"
 #include "platform/Dialogs.h"
 #include "platform/PresentationApplication.h"
+#include "services/Constants.h"
+#include "services/Services.h"
 
 const QString checktext::notInstalled =
     QStringLiteral("PowerPoint is not installed on this computer. You need to have it installed "

@@ -6,10 +6,10 @@
 #include "JpegWriter.h"
 #include "OutputStem.h"
 #include "PictureCanvas.h"
-#include "services/Services.h"
 #include "platform/AppError.h"
 #include "platform/Clipboard.h"
 #include "platform/PresentationApplication.h"
+#include "services/Services.h"
 
 #include <QCoreApplication>
 #include <QThread>

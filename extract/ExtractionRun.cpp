@@ -1,11 +1,11 @@
 #include "ExtractionRun.h"
 
 #include "ApplicationChecks.h"
-#include "services/ErrorReport.h"
-#include "services/Services.h"
 #include "filelist/AddFolder.h"
 #include "filelist/FileListView.h"
 #include "platform/Dialogs.h"
+#include "services/ErrorReport.h"
+#include "services/Services.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "AddFiles.h"
 
 #include "FileListView.h"
+#include "platform/Dialogs.h"
 #include "services/PathOps.h"
 #include "services/Services.h"
-#include "platform/Dialogs.h"
 
 const QString addfilestext::dialogTitle =
     QStringLiteral("Add File(s) - Use Ctrl & Shift to select multiple files");

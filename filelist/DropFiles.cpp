@@ -2,9 +2,9 @@
 
 #include "AddFolder.h"
 #include "FileListView.h"
+#include "platform/FileSystem.h"
 #include "services/PathOps.h"
 #include "services/Services.h"
-#include "platform/FileSystem.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include "AddFolder.h"
 #include "FileListView.h"
-#include "services/PathOps.h"
-#include "services/Constants.h"
-#include "services/FolderPicker.h"
-#include "services/Services.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "services/Constants.h"
+#include "services/FolderPicker.h"
+#include "services/PathOps.h"
+#include "services/Services.h"
 
 #include <QWidget>
 

@@ -2,11 +2,11 @@
 
 #include "AddFolder.h"
 #include "FileListView.h"
-#include "services/PathOps.h"
-#include "services/Constants.h"
-#include "services/Services.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
+#include "services/Constants.h"
+#include "services/PathOps.h"
+#include "services/Services.h"
 
 #include <QCoreApplication>
 

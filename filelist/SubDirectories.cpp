@@ -1,7 +1,7 @@
 // GetSubDirectories2016: the level-by-level folder walk shared by the folder scan and drops.
 #include "AddFolder.h"
-#include "services/ErrorReport.h"
 #include "platform/FileSystem.h"
+#include "services/ErrorReport.h"
 
 #include <QCoreApplication>
 #include <QFile>

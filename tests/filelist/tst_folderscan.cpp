@@ -1,10 +1,10 @@
 // "Add All File(s) In Folder" and the folder walk under it, over a real temporary tree.
 #include "FilelistFixtures.h"
 #include "app/Form1.h"
-#include "services/Constants.h"
 #include "filelist/AddFolder.h"
 #include "filelist/FileListView.h"
 #include "filelist/FolderScan.h"
+#include "services/Constants.h"
 
 #include <QFile>
 #include <QTemporaryDir>

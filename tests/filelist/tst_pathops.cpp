@@ -1,7 +1,7 @@
 // The small path operations every way of filling the list shares.
 #include "filelist/AddFolder.h"
-#include "services/PathOps.h"
 #include "platform/FileSystem.h"
+#include "services/PathOps.h"
 
 #include <QTest>
 

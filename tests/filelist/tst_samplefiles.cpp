@@ -1,10 +1,10 @@
 // The sample files: the scramblers, the stored record, and the button that loads them.
 #include "FilelistFixtures.h"
 #include "app/Form1.h"
-#include "services/Constants.h"
 #include "filelist/FileListView.h"
 #include "filelist/SampleFiles.h"
 #include "platform/SettingsBackend.h"
+#include "services/Constants.h"
 
 #include <QFile>
 #include <QTemporaryDir>
