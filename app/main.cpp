@@ -1,6 +1,5 @@
 #include "Form1.h"
-#include "services/Constants.h"
-#include "services/Services.h"
+#include "WindowStart.h"
 #include "deck/Engine.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
@@ -8,9 +7,11 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsBackend.h"
 #include "platform/Shell.h"
+#include "services/Constants.h"
+#include "services/Services.h"
 
 #include <QApplication>
-#include <QScreen>
+#include <QDir>
 #include <cstdlib>
 
 int main(int argc, char* argv[]) {
@@ -25,7 +26,7 @@ int main(int argc, char* argv[]) {
     MemoryClipboard clipboard;
     deck::EngineAutomation automation(clipboard);
     ErrorReporter errors(dialogs);
-    const QString programFolder = executableFolder();
+    const QString dataFolder = dataFolderFor(executableFolder());
     Services services{dialogs,
                       settings,
                       fileSystem,
@@ -33,17 +34,13 @@ int main(int argc, char* argv[]) {
                       automation,
                       clipboard,
                       errors,
-                      programFolder,
-                      samplesFolderFor(programFolder),
+                      dataFolder,
+                      dataFolder + QStringLiteral("/Samples"),
                       QString(),
                       [](int code) { std::exit(code); }};
 
     Form1 form(services);
     dialogs.setParent(&form);
-    form.Form_Load();
-    // The window opens centred on the screen.
-    if (const QScreen* screen = form.screen())
-        form.move(screen->availableGeometry().center() - form.rect().center());
-    form.show();
+    startWindow(form, launchPaths(QApplication::arguments(), QDir::currentPath()));
     return application.exec();
 }

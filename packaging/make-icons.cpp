@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -15,7 +16,13 @@ int main(int argc, char* argv[]) {
     for (const int size : {32, 48, 128, 256}) {
         const QString path = QStringLiteral("%1/%2x%2/apps/slidelifter.png").arg(folder).arg(size);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!drawAppIconImage(size).save(path, "PNG")) {
+        // The theme's images all keep a transparent background; a size the window draws
+        // opaque is scaled down from the largest drawing instead.
+        QImage image = drawAppIconImage(size);
+        if (!image.hasAlphaChannel())
+            image = drawAppIconImage(256).scaled(size, size, Qt::KeepAspectRatio,
+                                                 Qt::SmoothTransformation);
+        if (!image.save(path, "PNG")) {
             std::fprintf(stderr, "make-icons: cannot write %s\n", qPrintable(path));
             return 1;
         }

@@ -8,13 +8,15 @@ QString executableFolder() {
     return QCoreApplication::applicationDirPath();
 }
 
-QString samplesFolderFor(const QString& programFolder) {
-    const QString beside = programFolder + QStringLiteral("/Samples");
-    if (QFileInfo(beside).isDir())
-        return beside;
+QString dataFolderFor(const QString& programFolder) {
     const QString installed =
-        QDir::cleanPath(programFolder + QStringLiteral("/../share/slidelifter/Samples"));
-    if (QFileInfo(installed).isDir())
+        QDir::cleanPath(programFolder + QStringLiteral("/../share/slidelifter"));
+    if (QFileInfo(programFolder).fileName() == QStringLiteral("bin") ||
+        QFileInfo(installed).isDir())
         return installed;
-    return beside;
+    return programFolder;
+}
+
+QString samplesFolderFor(const QString& programFolder) {
+    return dataFolderFor(programFolder) + QStringLiteral("/Samples");
 }

@@ -23,7 +23,8 @@ struct Services {
     PresentationAutomation& automation;
     PictureClipboard& clipboard;
     ErrorReporter& errors;
-    // Where the skin, the hand pointer and Samples are looked for.
+    // Where the skin and the hand pointer are looked for: beside the program in the build tree,
+    // share/slidelifter when installed (see dataFolderFor in platform/ProgramFolder.h).
     QString programFolder;
     // The folder of the shipped sample presentations.
     QString samplesFolder;
