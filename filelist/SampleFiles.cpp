@@ -18,6 +18,21 @@ const QString openFolderQuestion =
     QStringLiteral("Would you like this software to open the folder where these sample files are "
                    "stored (so that you can view them before working with them)?");
 
+QString cannotOpenFolderText(Shell::OpenFailure failure, const QString& folder) {
+    switch (failure) {
+    case Shell::OpenFailure::NoOpener:
+        return QStringLiteral("The folder of the sample files cannot be opened: xdg-open was not "
+                              "found. Install the package xdg-utils to open folders from this "
+                              "software.\n\nThe sample files are in %1")
+            .arg(folder);
+    case Shell::OpenFailure::Refused:
+        break;
+    }
+    return QStringLiteral("The desktop did not open the folder of the sample files.\n\nThe "
+                          "sample files are in %1")
+        .arg(folder);
+}
+
 } // namespace
 
 QByteArray Scramble(const QByteArray& text, const QByteArray& key) {
@@ -76,6 +91,10 @@ void LoadSampleFiles(Services& services, FileListView& list, QWidget* owner) {
     const Dialogs::Answer answer =
         services.dialogs.messageBox(openFolderQuestion, services.applicationTitle,
                                     Dialogs::Buttons::YesNo, Dialogs::Icon::None);
-    if (answer == Dialogs::Answer::Yes)
-        services.shell.openFolder(services.samplesFolder);
+    if (answer != Dialogs::Answer::Yes)
+        return;
+    if (const auto failure = services.shell.openFolder(services.samplesFolder))
+        services.dialogs.messageBox(cannotOpenFolderText(*failure, services.samplesFolder),
+                                    services.applicationTitle, Dialogs::Buttons::Ok,
+                                    Dialogs::Icon::Warning);
 }

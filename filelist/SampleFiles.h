@@ -15,7 +15,8 @@ QByteArray Unscramble(const QByteArray& text, const QByteArray& key);
 // Records the shipped sample files, scrambled, under the Snapshot setting.
 void SaveSampleList(Services& services);
 // Appends the recorded sample files that exist and are not listed yet, then offers to open the
-// sample folder. Failures pass to the caller.
+// sample folder; a folder the desktop cannot open is told in a message that says why.
+// Failures pass to the caller.
 void LoadSampleFiles(Services& services, FileListView& list, QWidget* owner);
 
 // How the record travels through the settings store: each byte as the character of the same code.

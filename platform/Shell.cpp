@@ -1,8 +1,13 @@
 #include "Shell.h"
 
 #include <QDesktopServices>
+#include <QStandardPaths>
 #include <QUrl>
 
-void DesktopShell::openFolder(const QString& folder) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+std::optional<Shell::OpenFailure> DesktopShell::openFolder(const QString& folder) {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        return std::nullopt;
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return OpenFailure::NoOpener;
+    return OpenFailure::Refused;
 }

@@ -1,15 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Opens a folder in the desktop's file browser.
 class Shell {
 public:
+    // Why a folder was not opened.
+    enum class OpenFailure {
+        NoOpener, // xdg-open (package xdg-utils) is not installed
+        Refused,  // the desktop's opener did not take the folder
+    };
+
     virtual ~Shell() = default;
-    virtual void openFolder(const QString& folder) = 0;
+    // Nothing when the desktop took the folder; else why it did not.
+    virtual std::optional<OpenFailure> openFolder(const QString& folder) = 0;
 };
 
 class DesktopShell : public Shell {
 public:
-    void openFolder(const QString& folder) override;
+    std::optional<OpenFailure> openFolder(const QString& folder) override;
 };

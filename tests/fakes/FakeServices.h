@@ -2,11 +2,11 @@
 
 #include "MemorySettings.h"
 #include "ScriptedDialogs.h"
-#include "services/Services.h"
 #include "platform/Clipboard.h"
 #include "platform/FileSystem.h"
 #include "platform/PresentationApplication.h"
 #include "platform/Shell.h"
+#include "services/Services.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -27,10 +27,15 @@ public:
     QSet<QString> undeletable;
 };
 
+// Records the folders asked for; fails every one with `failure` when that is set.
 class RecordingShell : public Shell {
 public:
-    void openFolder(const QString& folder) override { opened.append(folder); }
+    std::optional<OpenFailure> openFolder(const QString& folder) override {
+        opened.append(folder);
+        return failure;
+    }
     QStringList opened;
+    std::optional<OpenFailure> failure;
 };
 
 // An automation server that is not there: creating and attaching fail.

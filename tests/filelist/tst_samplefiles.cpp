@@ -48,6 +48,8 @@ private slots:
     void emptyOrMissingRecordAddsNothingButStillAsks_data();
     void emptyOrMissingRecordAddsNothingButStillAsks();
     void yesOpensTheSampleFolder();
+    void folderTheDesktopCannotOpenIsToldWhy_data();
+    void folderTheDesktopCannotOpenIsToldWhy();
     void samplesInAFolderWithAUtf8NameComeBackThroughTheSettingsFile();
 
 private:
@@ -236,9 +238,36 @@ void SampleFilesTest::yesOpensTheSampleFolder() {
     form_->PushButton6_Click();
     QCOMPARE(env_->fake.shell.opened, QStringList{env_->services.samplesFolder});
     QCOMPARE(form_->ListView1->paths(), QStringList{sample("a.ppt")});
+    QCOMPARE(env_->dialogs().messages().size(), 1); // the question only
     env_->dialogs().messageAnswers.push_back(Dialogs::Answer::No);
     form_->PushButton6_Click();
     QCOMPARE(env_->fake.shell.opened.size(), 1);
+}
+
+void SampleFilesTest::folderTheDesktopCannotOpenIsToldWhy_data() {
+    QTest::addColumn<Shell::OpenFailure>("failure");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("no xdg-open") << Shell::OpenFailure::NoOpener << "Install the package xdg-utils";
+    QTest::newRow("refused") << Shell::OpenFailure::Refused << "The desktop did not open";
+}
+
+void SampleFilesTest::folderTheDesktopCannotOpenIsToldWhy() {
+    QFETCH(Shell::OpenFailure, failure);
+    QFETCH(QString, why);
+    tree::file(sample("a.ppt"));
+    SaveSampleList(env_->services);
+    env_->fake.shell.failure = failure;
+    env_->dialogs().messageAnswers.push_back(Dialogs::Answer::Yes);
+    form_->PushButton6_Click();
+    QCOMPARE(env_->fake.shell.opened, QStringList{env_->services.samplesFolder});
+    QCOMPARE(form_->ListView1->paths(), QStringList{sample("a.ppt")});
+    const auto shown = env_->dialogs().messages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].title, env_->services.applicationTitle);
+    QCOMPARE(shown[1].buttons, Dialogs::Buttons::Ok);
+    QCOMPARE(shown[1].icon, Dialogs::Icon::Warning);
+    QVERIFY2(shown[1].text.contains(why), qPrintable(shown[1].text));
+    QVERIFY2(shown[1].text.endsWith(env_->services.samplesFolder), qPrintable(shown[1].text));
 }
 
 void SampleFilesTest::samplesInAFolderWithAUtf8NameComeBackThroughTheSettingsFile() {
