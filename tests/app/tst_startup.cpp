@@ -2,9 +2,9 @@
 #include "app/DesktopFolder.h"
 #include "app/Form1.h"
 #include "app/HandCursor.h"
-#include "services/Constants.h"
 #include "extract/ApplicationChecks.h"
 #include "filelist/FileListView.h"
+#include "services/Constants.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -98,31 +98,39 @@ private slots:
         QCOMPARE(env.settingsBackend.value(settingkey::Option2), QString("True"));
     }
 
-    void bothOptionsFalseLeaveNoFormatChosen() {
-        IdleAutomation automation;
-        FakeEnvironment env(&automation);
-        env.settingsBackend.set(settingkey::Option1, "false");
-        env.settingsBackend.set(settingkey::Option2, "0");
-        Form1 form(env.services);
-        form.Form_Load();
-        QVERIFY(!form.Option1->isChecked());
-        QVERIFY(!form.Option2->isChecked());
-        QVERIFY(!form.Slider1->isEnabled());
+    void storedFormatOptionsChooseTheFormat_data() {
+        QTest::addColumn<QString>("option1");
+        QTest::addColumn<QString>("option2");
+        QTest::addColumn<bool>("bmp");
+        QTest::addColumn<bool>("jpg");
+        QTest::addColumn<QList<int>>("reported");
+        QTest::newRow("both false leave no format chosen") << "false"
+                                                           << "0" << false << false << QList<int>{};
+        // Unreadable values are reported in step order; the options keep their design state.
+        QTest::newRow("both unreadable") << "maybe"
+                                         << "perhaps" << true << false << QList<int>{134, 136};
     }
 
-    void badStoredOptionsAreReportedInStepOrder() {
+    void storedFormatOptionsChooseTheFormat() {
+        QFETCH(QString, option1);
+        QFETCH(QString, option2);
+        QFETCH(bool, bmp);
+        QFETCH(bool, jpg);
+        QFETCH(QList<int>, reported);
         IdleAutomation automation;
         FakeEnvironment env(&automation);
-        env.settingsBackend.set(settingkey::Option1, "maybe");
-        env.settingsBackend.set(settingkey::Option2, "perhaps");
+        env.settingsBackend.set(settingkey::Option1, option1);
+        env.settingsBackend.set(settingkey::Option2, option2);
         Form1 form(env.services);
         form.Form_Load();
-        QCOMPARE(reportedLines(env.dialogs), QList<int>({134, 136}));
-        // The options keep their design state: BMP chosen.
-        QVERIFY(form.Option1->isChecked());
-        QVERIFY(!form.Option2->isChecked());
-        QVERIFY(env.dialogs.messages().first().text.contains(
-            "in SlideLifter2021/08/31.Form1.Form_Load at line 134"));
+        QCOMPARE(form.Option1->isChecked(), bmp);
+        QCOMPARE(form.Option2->isChecked(), jpg);
+        QCOMPARE(form.Slider1->isEnabled(), jpg);
+        QCOMPARE(reportedLines(env.dialogs), reported);
+        if (!reported.isEmpty())
+            QVERIFY(env.dialogs.messages().first().text.contains(
+                QStringLiteral("in SlideLifter2021/08/31.Form1.Form_Load at line %1")
+                    .arg(reported.first())));
     }
 
     void failingSettingsWriteDuringStartupIsReportedAndStartupGoesOn() {

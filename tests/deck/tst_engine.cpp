@@ -65,6 +65,20 @@ struct FakeFiles {
     }
 };
 
+// The engine over FakeFiles, started; with the holiday presentation open unless told not to.
+struct StartedEngine {
+    enum class Open { Holiday, Nothing };
+    explicit StartedEngine(Open open = Open::Holiday) {
+        if (open == Open::Holiday)
+            application->open(fileName);
+    }
+
+    MemoryClipboard clipboard;
+    FakeFiles files;
+    deck::EngineAutomation automation{clipboard, files.opener()};
+    std::shared_ptr<PresentationApplication> application = automation.create();
+};
+
 // Runs `operation` and gives the AppError it throws; fails the test when it throws none.
 std::optional<AppError> failureOf(const std::function<void()>& operation) {
     try {
@@ -187,15 +201,12 @@ void EngineTest::visibleInstanceLivesUntilQuit() {
 }
 
 void EngineTest::quitEndsInstanceAndClosesPresentation() {
-    MemoryClipboard clipboard;
-    FakeFiles files;
-    deck::EngineAutomation automation(clipboard, files.opener());
-    const auto application = automation.create();
-    application->open(fileName);
+    StartedEngine engine;
+    const auto& application = engine.application;
     QCOMPARE(application->slideCount(), 2);
     application->quit();
 
-    QVERIFY(failureOf([&] { automation.attach(); }));
+    QVERIFY(failureOf([&] { engine.automation.attach(); }));
     const auto afterQuit = failureOf([&] { application->slideCount(); });
     QVERIFY(afterQuit);
     QCOMPARE(afterQuit->number(),
@@ -203,7 +214,7 @@ void EngineTest::quitEndsInstanceAndClosesPresentation() {
     QVERIFY(failureOf([&] { application->open(fileName); }));
 
     // A new instance starts without the presentation.
-    const auto restarted = automation.create();
+    const auto restarted = engine.automation.create();
     QVERIFY(restarted != application);
     const auto nothingOpen = failureOf([&] { restarted->slideCount(); });
     QVERIFY(nothingOpen);
@@ -225,10 +236,8 @@ void EngineTest::operationsNeedAnOpenPresentation_data() {
 
 void EngineTest::operationsNeedAnOpenPresentation() {
     QFETCH(std::function<void(PresentationApplication&)>, operation);
-    MemoryClipboard clipboard;
-    FakeFiles files;
-    deck::EngineAutomation automation(clipboard, files.opener());
-    const auto application = automation.create();
+    StartedEngine engine(StartedEngine::Open::Nothing);
+    const auto& application = engine.application;
     const auto failure = failureOf([&] { operation(*application); });
     QVERIFY(failure);
     QCOMPARE(failure->number(),
@@ -237,10 +246,8 @@ void EngineTest::operationsNeedAnOpenPresentation() {
 }
 
 void EngineTest::openFailureNamesFileAndCause() {
-    MemoryClipboard clipboard;
-    FakeFiles files;
-    deck::EngineAutomation automation(clipboard, files.opener());
-    const auto application = automation.create();
+    StartedEngine engine(StartedEngine::Open::Nothing);
+    const auto& application = engine.application;
     const auto failure = failureOf([&] { application->open(QStringLiteral("/tmp/cut.pptx")); });
     QVERIFY(failure);
     QCOMPARE(failure->description(),
@@ -268,11 +275,8 @@ void EngineTest::openingMissingFileNamesIt() {
 }
 
 void EngineTest::countsAndNamesShapes() {
-    MemoryClipboard clipboard;
-    FakeFiles files;
-    deck::EngineAutomation automation(clipboard, files.opener());
-    const auto application = automation.create();
-    application->open(fileName);
+    StartedEngine engine;
+    const auto& application = engine.application;
     application->setViewType(9);
     QCOMPARE(application->slideCount(), 2);
     QCOMPARE(application->shapeCount(1), 2);
@@ -322,11 +326,8 @@ void EngineTest::outOfRangeNumbersFail() {
     QFETCH(deck::ErrorCause, cause);
     QFETCH(QString, message);
 
-    MemoryClipboard clipboard;
-    FakeFiles files;
-    deck::EngineAutomation automation(clipboard, files.opener());
-    const auto application = automation.create();
-    application->open(fileName);
+    StartedEngine engine;
+    const auto& application = engine.application;
     const auto failure = failureOf([&] { operation(*application); });
     QVERIFY(failure);
     QCOMPARE(failure->description(), message);
@@ -334,11 +335,8 @@ void EngineTest::outOfRangeNumbersFail() {
 }
 
 void EngineTest::selectionIsRemembered() {
-    MemoryClipboard clipboard;
-    FakeFiles files;
-    deck::EngineAutomation automation(clipboard, files.opener());
-    const auto application = automation.create();
-    application->open(fileName);
+    StartedEngine engine;
+    const auto& application = engine.application;
     const auto* engine = dynamic_cast<deck::engine::EngineApplication*>(application.get());
     QVERIFY(engine);
 
@@ -354,14 +352,11 @@ void EngineTest::selectionIsRemembered() {
 }
 
 void EngineTest::copyPutsDrawnShapeOnClipboard() {
-    MemoryClipboard clipboard;
-    FakeFiles files;
-    deck::EngineAutomation automation(clipboard, files.opener());
-    const auto application = automation.create();
-    application->open(fileName);
+    StartedEngine engine;
+    const auto& application = engine.application;
     application->copyShape(1, 1);
 
-    const QImage copied = clipboard.picture();
+    const QImage copied = engine.clipboard.picture();
     QCOMPARE(copied.size(), QSize(40, 20));
     const auto expected = deck::renderShape(holidayDocument().slides[0].shapes[0]);
     QVERIFY(expected.ok());
@@ -406,11 +401,8 @@ void EngineTest::copyFailureNamesFileSlideShapeAndReason() {
     QFETCH(deck::ErrorCause, cause);
     QFETCH(QString, message);
 
-    MemoryClipboard clipboard;
-    FakeFiles files;
-    deck::EngineAutomation automation(clipboard, files.opener());
-    const auto application = automation.create();
-    application->open(fileName);
+    StartedEngine engine;
+    const auto& application = engine.application;
     application->copyShape(1, 1); // something on the clipboard from before
 
     const auto failure = failureOf([&] { application->copyShape(slide, shape); });
@@ -418,15 +410,12 @@ void EngineTest::copyFailureNamesFileSlideShapeAndReason() {
     QCOMPARE(failure->description(), message);
     QCOMPARE(failure->number(), deck::EngineAutomation::errorNumber(cause));
     // The earlier picture must not pass for this shape's.
-    QVERIFY(failureOf([&] { clipboard.picture(); }));
+    QVERIFY(failureOf([&] { engine.clipboard.picture(); }));
 }
 
 void EngineTest::readsPresentationOnce() {
-    MemoryClipboard clipboard;
-    FakeFiles files;
-    deck::EngineAutomation automation(clipboard, files.opener());
-    const auto application = automation.create();
-    application->open(fileName);
+    StartedEngine engine;
+    const auto& application = engine.application;
     for (int slide = 1; slide <= application->slideCount(); ++slide) {
         for (int shape = 1; shape <= application->shapeCount(slide); ++shape) {
             application->shapeName(slide, shape);
@@ -434,7 +423,7 @@ void EngineTest::readsPresentationOnce() {
             failureOf([&] { application->copyShape(slide, shape); });
         }
     }
-    QCOMPARE(files.reads, 1);
+    QCOMPARE(engine.files.reads, 1);
 }
 
 QTEST_MAIN(EngineTest)
