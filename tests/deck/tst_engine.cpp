@@ -201,12 +201,12 @@ void EngineTest::visibleInstanceLivesUntilQuit() {
 }
 
 void EngineTest::quitEndsInstanceAndClosesPresentation() {
-    StartedEngine engine;
-    const auto& application = engine.application;
+    StartedEngine started;
+    const auto& application = started.application;
     QCOMPARE(application->slideCount(), 2);
     application->quit();
 
-    QVERIFY(failureOf([&] { engine.automation.attach(); }));
+    QVERIFY(failureOf([&] { started.automation.attach(); }));
     const auto afterQuit = failureOf([&] { application->slideCount(); });
     QVERIFY(afterQuit);
     QCOMPARE(afterQuit->number(),
@@ -214,7 +214,7 @@ void EngineTest::quitEndsInstanceAndClosesPresentation() {
     QVERIFY(failureOf([&] { application->open(fileName); }));
 
     // A new instance starts without the presentation.
-    const auto restarted = engine.automation.create();
+    const auto restarted = started.automation.create();
     QVERIFY(restarted != application);
     const auto nothingOpen = failureOf([&] { restarted->slideCount(); });
     QVERIFY(nothingOpen);
@@ -236,8 +236,8 @@ void EngineTest::operationsNeedAnOpenPresentation_data() {
 
 void EngineTest::operationsNeedAnOpenPresentation() {
     QFETCH(std::function<void(PresentationApplication&)>, operation);
-    StartedEngine engine(StartedEngine::Open::Nothing);
-    const auto& application = engine.application;
+    StartedEngine started(StartedEngine::Open::Nothing);
+    const auto& application = started.application;
     const auto failure = failureOf([&] { operation(*application); });
     QVERIFY(failure);
     QCOMPARE(failure->number(),
@@ -246,8 +246,8 @@ void EngineTest::operationsNeedAnOpenPresentation() {
 }
 
 void EngineTest::openFailureNamesFileAndCause() {
-    StartedEngine engine(StartedEngine::Open::Nothing);
-    const auto& application = engine.application;
+    StartedEngine started(StartedEngine::Open::Nothing);
+    const auto& application = started.application;
     const auto failure = failureOf([&] { application->open(QStringLiteral("/tmp/cut.pptx")); });
     QVERIFY(failure);
     QCOMPARE(failure->description(),
@@ -275,8 +275,8 @@ void EngineTest::openingMissingFileNamesIt() {
 }
 
 void EngineTest::countsAndNamesShapes() {
-    StartedEngine engine;
-    const auto& application = engine.application;
+    StartedEngine started;
+    const auto& application = started.application;
     application->setViewType(9);
     QCOMPARE(application->slideCount(), 2);
     QCOMPARE(application->shapeCount(1), 2);
@@ -326,8 +326,8 @@ void EngineTest::outOfRangeNumbersFail() {
     QFETCH(deck::ErrorCause, cause);
     QFETCH(QString, message);
 
-    StartedEngine engine;
-    const auto& application = engine.application;
+    StartedEngine started;
+    const auto& application = started.application;
     const auto failure = failureOf([&] { operation(*application); });
     QVERIFY(failure);
     QCOMPARE(failure->description(), message);
@@ -335,8 +335,8 @@ void EngineTest::outOfRangeNumbersFail() {
 }
 
 void EngineTest::selectionIsRemembered() {
-    StartedEngine engine;
-    const auto& application = engine.application;
+    StartedEngine started;
+    const auto& application = started.application;
     const auto* engine = dynamic_cast<deck::engine::EngineApplication*>(application.get());
     QVERIFY(engine);
 
@@ -352,11 +352,11 @@ void EngineTest::selectionIsRemembered() {
 }
 
 void EngineTest::copyPutsDrawnShapeOnClipboard() {
-    StartedEngine engine;
-    const auto& application = engine.application;
+    StartedEngine started;
+    const auto& application = started.application;
     application->copyShape(1, 1);
 
-    const QImage copied = engine.clipboard.picture();
+    const QImage copied = started.clipboard.picture();
     QCOMPARE(copied.size(), QSize(40, 20));
     const auto expected = deck::renderShape(holidayDocument().slides[0].shapes[0]);
     QVERIFY(expected.ok());
@@ -401,8 +401,8 @@ void EngineTest::copyFailureNamesFileSlideShapeAndReason() {
     QFETCH(deck::ErrorCause, cause);
     QFETCH(QString, message);
 
-    StartedEngine engine;
-    const auto& application = engine.application;
+    StartedEngine started;
+    const auto& application = started.application;
     application->copyShape(1, 1); // something on the clipboard from before
 
     const auto failure = failureOf([&] { application->copyShape(slide, shape); });
@@ -410,12 +410,12 @@ void EngineTest::copyFailureNamesFileSlideShapeAndReason() {
     QCOMPARE(failure->description(), message);
     QCOMPARE(failure->number(), deck::EngineAutomation::errorNumber(cause));
     // The earlier picture must not pass for this shape's.
-    QVERIFY(failureOf([&] { engine.clipboard.picture(); }));
+    QVERIFY(failureOf([&] { started.clipboard.picture(); }));
 }
 
 void EngineTest::readsPresentationOnce() {
-    StartedEngine engine;
-    const auto& application = engine.application;
+    StartedEngine started;
+    const auto& application = started.application;
     for (int slide = 1; slide <= application->slideCount(); ++slide) {
         for (int shape = 1; shape <= application->shapeCount(slide); ++shape) {
             application->shapeName(slide, shape);
@@ -423,7 +423,7 @@ void EngineTest::readsPresentationOnce() {
             failureOf([&] { application->copyShape(slide, shape); });
         }
     }
-    QCOMPARE(engine.files.reads, 1);
+    QCOMPARE(started.files.reads, 1);
 }
 
 QTEST_MAIN(EngineTest)
