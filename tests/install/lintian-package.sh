@@ -4,6 +4,6 @@
 set -euo pipefail
 deb="$(ls "$1"/slidelifter_*.deb)"
 status=0
-lintian --fail-on error --no-tag-display-limit --display-info "$deb" || status=$?
+lintian --fail-on error --tag-display-limit 0 --display-info "$deb" || status=$?
 [ "$status" -eq 0 ] || echo "lintian-package: lintian found errors in $deb" >&2
 exit "$status"
