@@ -1,5 +1,6 @@
 #include "ListCommand.h"
 
+#include "TabFields.h"
 #include "deck/Open.h"
 #include "deck/render/ShapeRenderer.h"
 
@@ -8,16 +9,6 @@ namespace cli {
 namespace {
 
 const QString none = QStringLiteral("-");
-
-// Keeps a field on its line and inside its column.
-QString oneField(QString text) {
-    for (QChar& character : text) {
-        if (character == QLatin1Char('\t') || character == QLatin1Char('\n') ||
-            character == QLatin1Char('\r'))
-            character = QLatin1Char(' ');
-    }
-    return text;
-}
 
 QString pictureMark(const QString& name) {
     return name.toLower().contains(QStringLiteral("picture")) ? QStringLiteral("picture") : none;
@@ -33,7 +24,13 @@ QString formatField(const deck::Shape& shape) {
 
 ListCommand::ListCommand(QTextStream& out, QTextStream& errors) : out_(out), errors_(errors) {}
 
-int ListCommand::run(const QStringList& files) {
+QString ListCommand::headerLine() {
+    return QStringLiteral("file\tslide\tshape\tname\tpicture\twidth\theight\tformat");
+}
+
+int ListCommand::run(const QStringList& files, bool header) {
+    if (header)
+        out_ << headerLine() << '\n';
     bool allOpened = true;
     for (const QString& path : files)
         allOpened = listFile(path) && allOpened;
