@@ -4,7 +4,6 @@
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "services/ErrorReport.h"
-#include "services/PathOps.h"
 
 namespace cli {
 
@@ -39,23 +38,10 @@ QStringList presentationsInTree(const QString& folder, FileSystem& fileSystem,
                                 QTextStream& errors) {
     StandardErrorDialogs dialogs(errors);
     ErrorReporter reporter(dialogs);
-    FolderCollection tree = StartFolderCollection(fileSystem, folder + QLatin1Char('/'));
-    GetSubDirectories2016(fileSystem, reporter, tree, true);
     QStringList found;
-    for (const ScanFolder& entry : tree) {
-        const QString path = entry.path.chopped(1);
-        for (const QString& name : ListFilesInFolder(fileSystem, path, QStringLiteral("*.*"))) {
-            if (name.startsWith(QLatin1Char('~')) || !hasPresentationExtension(name))
-                continue;
-            const QString joined = path + QLatin1Char('/') + name;
-            if (!CanOpenFile(fileSystem, joined))
-                continue;
-            const std::optional<std::uint32_t> attributes = fileSystem.attributes(joined);
-            if (attributes && IsHiddenArchiveOnly(*attributes))
-                continue;
-            found.append(FixPath(joined));
-        }
-    }
+    for (const QString& path : AcceptedFilesInTree(fileSystem, reporter, folder))
+        if (hasPresentationExtension(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)))
+            found.append(path);
     return found;
 }
 

@@ -3,11 +3,11 @@
 // from a pattern, the manifest, folders as arguments, and several jobs against one.
 
 #include "CliRun.h"
+#include "ExtractionFixture.h"
 #include "PptxBuilder.h"
 #include "RenderFixtures.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -15,6 +15,7 @@
 
 using clirun::Run;
 using clirun::runCli;
+using fixture::filesUnder;
 
 namespace {
 
@@ -45,16 +46,6 @@ QImage blueImage() {
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Every file under a folder, relative to it, sorted.
-QStringList filesUnder(const QString& folder) {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next().mid(folder.size() + 1));
-    files.sort();
-    return files;
 }
 
 } // namespace
