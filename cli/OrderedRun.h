@@ -14,11 +14,14 @@ namespace cli {
 // `deliver` on the calling thread in index order, each as soon as it and all before it are
 // done: what is told is the same whatever the number of jobs. `finished` is called on the
 // calling thread with the number of items done so far, after each one finishes. With one job
-// everything runs on the calling thread. `work` must not throw.
+// everything runs on the calling thread, in index order. With more, the items are started in
+// `startOrder` (a permutation of the indices; empty: index order), so that the longest can go
+// first and the threads end together. `work` must not throw.
 template <typename Result>
 void runInOrder(int count, int jobs, const std::function<Result(int index)>& work,
                 const std::function<void(int index, Result&& result)>& deliver,
-                const std::function<void(int done)>& finished) {
+                const std::function<void(int done)>& finished,
+                const std::vector<int>& startOrder = {}) {
     const int threads = std::min(std::max(jobs, 1), count);
     if (threads <= 1) {
         for (int i = 0; i < count; ++i) {
@@ -44,7 +47,9 @@ void runInOrder(int count, int jobs, const std::function<Result(int index)>& wor
                     const std::lock_guard lock(mutex);
                     if (nextToStart >= count)
                         return;
-                    index = nextToStart++;
+                    index = startOrder.empty() ? nextToStart
+                                               : startOrder[static_cast<std::size_t>(nextToStart)];
+                    ++nextToStart;
                 }
                 Result result = work(index);
                 {
