@@ -1,5 +1,6 @@
 #include "ListCommand.h"
 
+#include "FailureText.h"
 #include "TabFields.h"
 #include "deck/Open.h"
 #include "deck/render/ShapeRenderer.h"
@@ -55,12 +56,9 @@ QString ListCommand::line(const QString& path, int slide, int shape, const deck:
 bool ListCommand::listFile(const QString& path) {
     const deck::Result<deck::Document> document = deck::openPresentation(path);
     if (!document.ok()) {
-        const deck::Error& error = document.error();
-        const QString reason =
-            error.detail.isEmpty()
-                ? deck::causeText(error.cause)
-                : QStringLiteral("%1: %2").arg(deck::causeText(error.cause), error.detail);
-        errors_ << QStringLiteral("slidelifter-cli: %1: %2").arg(path, oneField(reason)) << '\n';
+        errors_ << QStringLiteral("slidelifter-cli: %1: %2")
+                       .arg(path, oneField(failureText(document.error(), path)))
+                << '\n';
         return false;
     }
     int slideNumber = 0;

@@ -1,5 +1,6 @@
 #include "PresentationExtraction.h"
 
+#include "FailureText.h"
 #include "PictureShapes.h"
 #include "deck/Open.h"
 #include "deck/render/ClaimedSize.h"
@@ -21,12 +22,6 @@ namespace {
 
 // Decoded pixels kept between the pictures of one presentation, as the window's engine keeps.
 constexpr std::int64_t keptPicturePixels = 16LL * 1000 * 1000;
-
-QString errorText(const deck::Error& error) {
-    const QString cause = deck::causeText(error.cause);
-    return (error.detail.isEmpty() ? cause : QStringLiteral("%1: %2").arg(cause, error.detail))
-        .simplified();
-}
 
 QString extensionOf(OutputKind output, deck::PictureFormat stored) {
     switch (output) {
@@ -60,7 +55,7 @@ public:
         const deck::Result<deck::Document> document = deck::openPresentation(path_);
         if (!document.ok()) {
             outcome_.unreadable = true;
-            tell(true, errorText(document.error()));
+            tell(true, failureText(document.error(), path_));
             return std::move(outcome_);
         }
         const std::vector<PictureShape> shapes = pictureShapes(*document, settings_.selection);
@@ -117,7 +112,7 @@ private:
             throw ShapeFailure{QStringLiteral("a group stores no picture of its own; "
                                               "--by-content takes its members one by one")};
         if (!drawn.picture)
-            throw ShapeFailure{errorText(deck::makeError(
+            throw ShapeFailure{failureText(deck::makeError(
                 drawn.pictureLinked ? deck::ErrorCause::LinkedPicture
                                     : deck::ErrorCause::NothingToDraw,
                 drawn.pictureProblem.isEmpty() ? QStringLiteral("the shape shows no picture")
@@ -134,7 +129,7 @@ private:
     void writeDrawn(const PictureShape& shape, int number, WrittenPicture& written) {
         const deck::Result<QImage> drawn = deck::renderShape(shape.shape, pictures_);
         if (!drawn.ok())
-            throw ShapeFailure{errorText(drawn.error())};
+            throw ShapeFailure{failureText(drawn.error())};
         written.file = fileName(shape, number, deck::PictureFormat::None);
         if (settings_.output == OutputKind::Png) {
             SavePNG(*drawn, written.file);
