@@ -33,7 +33,7 @@ QStringList corpusFiles() {
     return bench::corpusFiles(corpusFolder());
 }
 
-// Every file of the corpus through ExtractPictures, as the command line runs it.
+// Every file of the corpus through ExtractPictures, as the window runs it.
 void extractCorpus(benchmark::State& state, bool jpg) {
     const QStringList files = corpusFiles();
     QTemporaryDir out;

@@ -1,139 +1,116 @@
 #include "ExtractCommand.h"
 
-#include "deck/Engine.h"
-#include "extract/ExtractPictures.h"
-#include "extract/PictureCanvas.h"
-#include "platform/AppError.h"
-#include "platform/Clipboard.h"
-#include "platform/FileSystem.h"
+#include "OrderedRun.h"
+#include "PresentationExtraction.h"
+#include "ProgressBar.h"
+#include "TabFields.h"
+#include "extract/ReplaceFile.h"
 
 #include <QFileInfo>
-#include <exception>
+#include <QIODevice>
+#include <algorithm>
+#include <utility>
 
 namespace cli {
 
 namespace {
 
-// The value of an option given as "--name=value" or as "--name value" (taking the next
-// argument); nothing when the value is missing.
-std::optional<QString> optionValue(const QStringList& arguments, qsizetype& index,
-                                   const QString& name) {
-    const QString& argument = arguments[index];
-    if (argument.size() > name.size() && argument.at(name.size()) == QLatin1Char('='))
-        return argument.mid(name.size() + 1);
-    if (index + 1 >= arguments.size())
-        return std::nullopt;
-    return arguments[++index];
+QString counted(int count, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
 
-// The option's name: the argument up to an '='.
-QString optionName(const QString& argument) {
-    const qsizetype equals = argument.indexOf(QLatin1Char('='));
-    return equals < 0 ? argument : argument.left(equals);
+QByteArray manifestBytes(const std::vector<WrittenPicture>& pictures) {
+    QByteArray bytes;
+    for (const WrittenPicture& picture : pictures) {
+        bytes += tabLine({picture.presentation, QString::number(picture.slide), picture.shape,
+                          picture.shapeName, picture.file, picture.width, picture.height,
+                          picture.format})
+                     .toUtf8();
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+// The presentations, largest file first: started in this order, the longest jobs do not come
+// last and leave the other threads idle at the end.
+std::vector<int> largestFirst(const QStringList& presentations) {
+    std::vector<std::pair<qint64, int>> sized;
+    sized.reserve(std::size_t(presentations.size()));
+    for (qsizetype i = 0; i < presentations.size(); ++i)
+        sized.emplace_back(QFileInfo(presentations[i]).size(), int(i));
+    std::stable_sort(sized.begin(), sized.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<int> order;
+    order.reserve(sized.size());
+    for (const auto& [size, index] : sized)
+        order.push_back(index);
+    return order;
 }
 
 } // namespace
 
-std::optional<ExtractOptions> parseExtractArguments(const QStringList& arguments,
-                                                    QString& problem) {
-    ExtractOptions options;
-    bool outputGiven = false;
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument.size() == 1) {
-            options.files.append(argument);
-            continue;
-        }
-        if (argument == QStringLiteral("--")) {
-            optionsEnded = true;
-            continue;
-        }
-        const QString name = optionName(argument);
-        if (name != QStringLiteral("--format") && name != QStringLiteral("--quality") &&
-            name != QStringLiteral("--output")) {
-            problem = QStringLiteral("unknown option %1").arg(argument);
-            return std::nullopt;
-        }
-        const std::optional<QString> value = optionValue(arguments, i, name);
-        if (!value) {
-            problem = QStringLiteral("%1 needs a value").arg(name);
-            return std::nullopt;
-        }
-        if (name == QStringLiteral("--format")) {
-            const QString format = value->toLower();
-            if (format != QStringLiteral("bmp") && format != QStringLiteral("jpg")) {
-                problem = QStringLiteral("unknown format %1 (bmp or jpg)").arg(*value);
-                return std::nullopt;
-            }
-            options.jpg = format == QStringLiteral("jpg");
-        } else if (name == QStringLiteral("--quality")) {
-            bool isNumber = false;
-            const int quality = value->toInt(&isNumber);
-            if (!isNumber || quality < 0 || quality > 100) {
-                problem = QStringLiteral("the quality must be a whole number from 0 to 100, not %1")
-                              .arg(*value);
-                return std::nullopt;
-            }
-            options.quality = quality;
-        } else {
-            options.outputFolder = *value;
-            outputGiven = true;
-        }
-    }
-    if (!outputGiven) {
-        problem = QStringLiteral("no output folder given (--output DIR)");
-        return std::nullopt;
-    }
-    if (options.outputFolder.isEmpty() || !QFileInfo(options.outputFolder).isDir()) {
-        problem = QStringLiteral("%1 is not a folder").arg(options.outputFolder);
-        return std::nullopt;
-    }
-    if (options.files.isEmpty()) {
-        problem = QStringLiteral("no presentation file given");
-        return std::nullopt;
-    }
-    return options;
+ExtractCommand::ExtractCommand(QTextStream& out, QTextStream& errors, bool terminal)
+    : out_(out), errors_(errors), terminal_(terminal) {}
+
+QString ExtractCommand::summary(int presentations, int written, int skipped, int failed) {
+    return QStringLiteral("slidelifter-cli: %1, %2 written, %3 skipped, %4 not read")
+        .arg(counted(presentations, "presentation", "presentations"),
+             counted(written, "picture", "pictures"), counted(skipped, "shape", "shapes"),
+             counted(failed, "presentation", "presentations"));
 }
 
-ExtractCommand::ExtractCommand(QTextStream& out, QTextStream& errors, bool showProgress)
-    : out_(out), errors_(errors), showProgress_(showProgress) {}
+int ExtractCommand::run(const CommandLine& line, const QStringList& presentations) {
+    const ExtractionSettings settings{line.output, line.quality,
+                                      line.outputFolder + QLatin1Char('/'), line.selection,
+                                      line.name ? &*line.name : nullptr};
+    const int count = int(presentations.size());
+    ProgressBar bar(errors_, count, terminal_ && !line.quiet && count > 1);
+    int done = 0;
+    int written = 0;
+    int skipped = 0;
+    int failed = 0;
+    std::vector<WrittenPicture> manifest;
 
-int ExtractCommand::run(const ExtractOptions& options) {
-    MemoryClipboard clipboard;
-    deck::EngineAutomation automation(clipboard);
-    PosixFileSystem fileSystem;
-    PictureCanvas canvas(Qt::white);
-    const QString folderText = options.outputFolder + QLatin1Char('/');
-    const ExtractionSetup setup{
-        automation,
-        clipboard,
-        fileSystem,
-        canvas,
-        {[&] { return folderText; }, [&] { return options.jpg; }, [&] { return options.quality; }},
-        [this](const QString& fileName) {
-            out_ << fileName << '\n';
-            out_.flush();
-        }};
+    runInOrder<PresentationOutcome>(
+        count, line.jobs,
+        [&](int index) { return extractPresentation(settings, presentations[index]); },
+        [&](int, PresentationOutcome&& outcome) {
+            bar.hide();
+            for (const PresentationOutcome::Line& told : outcome.lines) {
+                QTextStream& stream = told.toErrors ? errors_ : out_;
+                stream << told.text << '\n';
+                stream.flush();
+            }
+            written += int(outcome.written.size());
+            skipped += outcome.skipped;
+            failed += outcome.unreadable ? 1 : 0;
+            if (!line.manifest.isEmpty())
+                manifest.insert(manifest.end(), outcome.written.begin(), outcome.written.end());
+            bar.show(done);
+        },
+        [&](int doneNow) {
+            done = doneNow;
+            bar.show(done);
+        },
+        line.jobs > 1 ? largestFirst(presentations) : std::vector<int>{});
+    bar.hide();
 
-    bool anyFailed = false;
-    const qsizetype count = options.files.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString& path = options.files[i];
-        if (showProgress_) {
-            errors_ << QStringLiteral("[%1/%2] %3\n").arg(i + 1).arg(count).arg(path);
-            errors_.flush();
-        }
-        try {
-            ExtractPictures(setup, path);
-        } catch (const std::exception& failure) {
-            anyFailed = true;
-            errors_ << QStringLiteral("slidelifter-cli: %1: %2\n")
-                           .arg(path, describeFailure(failure).simplified());
-            errors_.flush();
+    bool manifestFailed = false;
+    if (!line.manifest.isEmpty()) {
+        const QByteArray bytes = manifestBytes(manifest);
+        const ReplaceOutcome outcome = replaceFile(
+            line.manifest, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
+        if (!outcome.ok()) {
+            manifestFailed = true;
+            errors_ << QStringLiteral("slidelifter-cli: %1: cannot write the manifest: %2\n")
+                           .arg(line.manifest, outcome.reason);
         }
     }
-    return anyFailed ? 1 : 0;
+    if (!line.quiet)
+        errors_ << summary(count, written, skipped, failed) << '\n';
+    out_.flush();
+    errors_.flush();
+    return failed > 0 || skipped > 0 || manifestFailed ? 1 : 0;
 }
 
 } // namespace cli

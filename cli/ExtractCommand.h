@@ -1,41 +1,32 @@
 #pragma once
 
-#include <QString>
+#include "CommandLine.h"
+
 #include <QStringList>
 #include <QTextStream>
-#include <optional>
 
 namespace cli {
 
-// What `slidelifter-cli [--format bmp|jpg] [--quality 0-100] --output DIR FILE...` asks for.
-struct ExtractOptions {
-    bool jpg = false;
-    int quality = 85;
-    QString outputFolder;
-    QStringList files;
-};
-
-// Reads the extraction's arguments (those after the program's name): options and their values
-// as "--name value" or "--name=value", then the files; "--" ends the options. Nothing, with
-// `problem` set, when they are bad: an unknown option or format, a quality that is not a whole
-// number from 0 to 100, no --output, an output that is not a folder, no file.
-std::optional<ExtractOptions> parseExtractArguments(const QStringList& arguments, QString& problem);
-
-// Extracts the pictures of every file as the window does, with "DIR/" as the output folder
-// text: each written file's path goes to `out`, each presentation that fails goes to `errors`
-// as "slidelifter-cli: <path>: <reason>" and the next one follows. With `showProgress`, the
-// presentation being worked on is shown on `errors` too.
+// Takes the pictures out of presentations (see extractPresentation), on the number of threads
+// --jobs asks for, and tells it as a serial run would: each written file's path on `out`, in
+// the order of the presentations and their pictures; each presentation that cannot be read and
+// each skipped shape as one line on `errors` naming the file; then, unless --quiet, a summary
+// line on `errors`. A progress bar goes to `errors` when `terminal` says it is a terminal.
+// --manifest gets one tab-separated line per written picture.
 class ExtractCommand {
 public:
-    ExtractCommand(QTextStream& out, QTextStream& errors, bool showProgress);
+    ExtractCommand(QTextStream& out, QTextStream& errors, bool terminal);
 
-    // 0 when every presentation went through, 1 when any failed.
-    int run(const ExtractOptions& options);
+    // 0 when every presentation was read and every picture written, else 1.
+    int run(const CommandLine& line, const QStringList& presentations);
+
+    // The summary line, without its line end.
+    static QString summary(int presentations, int written, int skipped, int failed);
 
 private:
     QTextStream& out_;
     QTextStream& errors_;
-    bool showProgress_;
+    bool terminal_;
 };
 
 } // namespace cli

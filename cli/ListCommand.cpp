@@ -1,5 +1,7 @@
 #include "ListCommand.h"
 
+#include "FailureText.h"
+#include "TabFields.h"
 #include "deck/Open.h"
 #include "deck/render/ShapeRenderer.h"
 
@@ -8,16 +10,6 @@ namespace cli {
 namespace {
 
 const QString none = QStringLiteral("-");
-
-// Keeps a field on its line and inside its column.
-QString oneField(QString text) {
-    for (QChar& character : text) {
-        if (character == QLatin1Char('\t') || character == QLatin1Char('\n') ||
-            character == QLatin1Char('\r'))
-            character = QLatin1Char(' ');
-    }
-    return text;
-}
 
 QString pictureMark(const QString& name) {
     return name.toLower().contains(QStringLiteral("picture")) ? QStringLiteral("picture") : none;
@@ -33,7 +25,13 @@ QString formatField(const deck::Shape& shape) {
 
 ListCommand::ListCommand(QTextStream& out, QTextStream& errors) : out_(out), errors_(errors) {}
 
-int ListCommand::run(const QStringList& files) {
+QString ListCommand::headerLine() {
+    return QStringLiteral("file\tslide\tshape\tname\tpicture\twidth\theight\tformat");
+}
+
+int ListCommand::run(const QStringList& files, bool header) {
+    if (header)
+        out_ << headerLine() << '\n';
     bool allOpened = true;
     for (const QString& path : files)
         allOpened = listFile(path) && allOpened;
@@ -58,12 +56,9 @@ QString ListCommand::line(const QString& path, int slide, int shape, const deck:
 bool ListCommand::listFile(const QString& path) {
     const deck::Result<deck::Document> document = deck::openPresentation(path);
     if (!document.ok()) {
-        const deck::Error& error = document.error();
-        const QString reason =
-            error.detail.isEmpty()
-                ? deck::causeText(error.cause)
-                : QStringLiteral("%1: %2").arg(deck::causeText(error.cause), error.detail);
-        errors_ << QStringLiteral("slidelifter-cli: %1: %2").arg(path, oneField(reason)) << '\n';
+        errors_ << QStringLiteral("slidelifter-cli: %1: %2")
+                       .arg(path, oneField(failureText(document.error(), path)))
+                << '\n';
         return false;
     }
     int slideNumber = 0;

@@ -12,12 +12,16 @@ namespace cli {
 // separated by tabs: path as given, slide number, shape number (both from 1), shape name,
 // "picture" when the lower-cased name contains "picture" or else "-", the width and height a
 // copy would have ("-" where it has none), and the picture's format ("-" for none or a group).
+// With --header, a first line names the fields.
 class ListCommand {
 public:
     ListCommand(QTextStream& out, QTextStream& errors);
 
     // Lists every file; 0 when every one opened, 1 when any did not (each told on `errors`).
-    int run(const QStringList& files);
+    int run(const QStringList& files, bool header = false);
+
+    // The header line, without its line end.
+    static QString headerLine();
 
     // The line for one shape, without its line end.
     static QString line(const QString& path, int slide, int shape, const deck::Shape& shapeData);

@@ -1,60 +1,22 @@
-// slidelifter-cli: picks the command from the arguments and runs it.
+// slidelifter-cli: reads the command line and runs what it asks for.
 
+#include "CommandLine.h"
 #include "ExtractCommand.h"
+#include "InputFiles.h"
 #include "ListCommand.h"
+#include "Usage.h"
+#include "platform/FileSystem.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
 
 constexpr int usageStatus = 2;
-
-QString usage() {
-    return QStringLiteral(
-        "Usage: slidelifter-cli [--format bmp|jpg] [--quality 0-100] --output DIR FILE...\n"
-        "       slidelifter-cli --list FILE...\n"
-        "       slidelifter-cli --help\n"
-        "\n"
-        "  --output DIR    write the pictures of the presentations into DIR as\n"
-        "                  DIR/<name><number>.bmp or .jpg, printing each file's path\n"
-        "  --format        bmp (the default) or jpg\n"
-        "  --quality       the JPEG quality, 0 to 100 (85 when not given)\n"
-        "  --list FILE...  list every shape on every slide of the presentations,\n"
-        "                  one line per shape with tab-separated fields: file,\n"
-        "                  slide, shape, name, picture mark, width, height, format\n"
-        "  --help          show this help\n");
-}
-
-int usageError(QTextStream& errors, const QString& problem) {
-    errors << QStringLiteral("slidelifter-cli: %1\n").arg(problem) << usage();
-    errors.flush();
-    return usageStatus;
-}
-
-// The files after a command's option; "--" ends the options, so a file may start with "-".
-bool filesAfter(const QStringList& arguments, QStringList& files, QString& problem) {
-    bool optionsEnded = false;
-    for (const QString& argument : arguments) {
-        if (!optionsEnded && argument == QStringLiteral("--")) {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            problem = QStringLiteral("unknown option %1").arg(argument);
-            return false;
-        }
-        files << argument;
-    }
-    if (files.isEmpty()) {
-        problem = QStringLiteral("no presentation file given");
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -68,28 +30,28 @@ int main(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream errors(stderr);
-    const QStringList arguments = application.arguments().mid(1);
 
-    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        out << usage();
+    QString problem;
+    const std::optional<cli::CommandLine> line =
+        cli::parseCommandLine(application.arguments().mid(1), QThread::idealThreadCount(), problem);
+    if (!line) {
+        errors << cli::usageErrorText(problem);
+        return usageStatus;
+    }
+    switch (line->action) {
+    case cli::CommandLine::Action::Help:
+        out << cli::helpText();
         return 0;
+    case cli::CommandLine::Action::Version:
+        out << cli::versionText();
+        return 0;
+    case cli::CommandLine::Action::List:
+    case cli::CommandLine::Action::Extract:
+        break;
     }
-    if (arguments.isEmpty())
-        return usageError(errors, QStringLiteral("no command given"));
-    if (arguments.first() == QStringLiteral("--list")) {
-        QStringList files;
-        QString problem;
-        if (!filesAfter(arguments.mid(1), files, problem))
-            return usageError(errors, problem);
-        return cli::ListCommand(out, errors).run(files);
-    }
-    if (arguments.first().startsWith(QLatin1Char('-'))) {
-        QString problem;
-        const std::optional<cli::ExtractOptions> options =
-            cli::parseExtractArguments(arguments, problem);
-        if (!options)
-            return usageError(errors, problem);
-        return cli::ExtractCommand(out, errors, ::isatty(STDERR_FILENO) != 0).run(*options);
-    }
-    return usageError(errors, QStringLiteral("unknown command %1").arg(arguments.first()));
+    PosixFileSystem fileSystem;
+    const QStringList presentations = cli::presentationsOf(line->inputs, fileSystem, errors);
+    if (line->action == cli::CommandLine::Action::List)
+        return cli::ListCommand(out, errors).run(presentations, line->header);
+    return cli::ExtractCommand(out, errors, ::isatty(STDERR_FILENO) != 0).run(*line, presentations);
 }

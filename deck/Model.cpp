@@ -28,6 +28,24 @@ QString formatName(PictureFormat format) {
     return QStringLiteral("-");
 }
 
+QString fileExtension(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Jpeg:
+        return QStringLiteral("jpg");
+    case PictureFormat::Tiff:
+        return QStringLiteral("tif");
+    case PictureFormat::None:
+        return QStringLiteral("bin");
+    default:
+        return formatName(format);
+    }
+}
+
+bool showsPicture(const Shape& shape) {
+    return !shape.isGroup &&
+           (shape.picture || shape.pictureLinked || !shape.pictureProblem.isEmpty());
+}
+
 } // namespace deck
 
 namespace deck {

@@ -14,6 +14,10 @@ enum class PictureFormat { None, Png, Jpeg, Gif, Bmp, Tiff, Emf, Wmf, Pict, Svg 
 // Short lower-case name of a format as the command line prints it ("png", ..., "-" for None).
 QString formatName(PictureFormat format);
 
+// The usual file name extension of a format, without the dot: "png", "jpg", "gif", "bmp",
+// "tif", "emf", "wmf", "pict", "svg"; "bin" for None.
+QString fileExtension(PictureFormat format);
+
 // Tells a picture's format from its first bytes; None when the bytes are no known kind.
 PictureFormat sniffPictureFormat(const QByteArray& bytes);
 
@@ -68,6 +72,11 @@ struct Shape {
     QRectF childSpace; // chOff/chExt of a group; members' bounds are in this space
     bool isGroup = false;
 };
+
+// Whether the shape itself shows a picture: a picture frame, or a shape filled with a picture,
+// whether or not the picture can be had (a linked or missing one counts, so that it can be
+// reported). A group shows none itself; its members may.
+bool showsPicture(const Shape& shape);
 
 struct Slide {
     std::vector<Shape> shapes;

@@ -1,6 +1,7 @@
 #include "AddFolder.h"
 
 #include "platform/FileSystem.h"
+#include "services/PathOps.h"
 
 #include <QDir>
 
@@ -78,4 +79,27 @@ bool IsFolder(FileSystem& fileSystem, const QString& path) {
 
 bool IsHiddenArchiveOnly(std::uint32_t attributes) {
     return attributes == (attr::Hidden | attr::Archive);
+}
+
+QStringList AcceptedFilesInTree(FileSystem& fileSystem, ErrorReporter& errors,
+                                const QString& folder) {
+    FolderCollection tree = StartFolderCollection(fileSystem, folder + QLatin1Char('/'));
+    GetSubDirectories2016(fileSystem, errors, tree, true);
+    QStringList accepted;
+    for (const ScanFolder& entry : tree) {
+        const QString path = entry.path.chopped(1);
+        for (const QString& name : ListFilesInFolder(fileSystem, path, QStringLiteral("*.*"))) {
+            if (name.startsWith(QLatin1Char('~')))
+                continue;
+            const QString joined = path + QLatin1Char('/') + name;
+            if (!CanOpenFile(fileSystem, joined))
+                continue;
+            // A file whose attributes cannot be read any more is not a lock file: it is kept.
+            const std::optional<std::uint32_t> attributes = fileSystem.attributes(joined);
+            if (attributes && IsHiddenArchiveOnly(*attributes))
+                continue;
+            accepted.append(FixPath(joined));
+        }
+    }
+    return accepted;
 }

@@ -68,3 +68,10 @@ bool IsFolder(FileSystem& fileSystem, const QString& path);
 
 // A writable dot-file such as an office lock file: attribute word exactly hidden + archive.
 bool IsHiddenArchiveOnly(std::uint32_t attributes);
+
+// Every accepted file of a folder's whole tree, as a drop of the folder adds them: the folder's
+// own files first, then each level of sub-folders (GetSubDirectories2016), each folder's files
+// in the order it lists them. Left out: names beginning with '~', files that cannot be opened
+// and office lock files. Paths are the folder's path joined to the names, made with FixPath.
+QStringList AcceptedFilesInTree(FileSystem& fileSystem, ErrorReporter& errors,
+                                const QString& folder);

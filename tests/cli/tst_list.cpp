@@ -1,6 +1,7 @@
 // slidelifter-cli --list run as a program: the lines it prints, its exit status and its
 // messages for bad arguments and files that do not open.
 
+#include "CliRun.h"
 #include "deck/Open.h"
 
 #include <QProcess>
@@ -11,27 +12,8 @@ namespace {
 
 const QString corpus = QStringLiteral(SLIDELIFTER_CORPUS);
 
-struct Run {
-    int status = -1;
-    QStringList lines;
-    QString errors;
-};
-
-Run runCli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(SLIDELIFTER_CLI), arguments);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitCode();
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    run.lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using clirun::Run;
+using clirun::runCli;
 
 QString corpusFile(const QString& name) {
     return corpus + QLatin1Char('/') + name;
@@ -48,9 +30,12 @@ private slots:
     void everyLineHasTheFields_data();
     void everyLineHasTheFields();
     void failedFilesAreToldAndListingGoesOn();
-    void badArgumentsGiveUsage_data();
-    void badArgumentsGiveUsage();
+    void headerNamesTheFields();
+    void optionsMayFollowTheFiles();
+    void badArgumentsGiveOneLineAndAHint_data();
+    void badArgumentsGiveOneLineAndAHint();
     void helpGoesToStandardOutput();
+    void versionGoesToStandardOutput();
 };
 
 void CliListTest::initTestCase() {
@@ -150,7 +135,26 @@ void CliListTest::failedFilesAreToldAndListingGoesOn() {
         QVERIFY(told[1].startsWith(QStringLiteral("slidelifter-cli: %1: ").arg(damaged)));
 }
 
-void CliListTest::badArgumentsGiveUsage_data() {
+void CliListTest::headerNamesTheFields() {
+    const QString path = corpusFile(QStringLiteral("pptx/shp-picture.pptx"));
+    const Run plain = runCli({QStringLiteral("--list"), path});
+    const Run headed = runCli({QStringLiteral("--list"), QStringLiteral("--header"), path});
+    QCOMPARE(headed.status, 0);
+    QCOMPARE(headed.lines.value(0), QStringLiteral("file\tslide\tshape\tname\tpicture\twidth\t"
+                                                   "height\tformat"));
+    QCOMPARE(headed.lines.mid(1), plain.lines);
+}
+
+void CliListTest::optionsMayFollowTheFiles() {
+    const QString path = corpusFile(QStringLiteral("pptx/shp-picture.pptx"));
+    const Run first = runCli({QStringLiteral("-l"), QStringLiteral("--header"), path});
+    const Run last = runCli({path, QStringLiteral("--header"), QStringLiteral("-l")});
+    QCOMPARE(last.status, 0);
+    QVERIFY(!last.lines.isEmpty());
+    QCOMPARE(last.lines, first.lines);
+}
+
+void CliListTest::badArgumentsGiveOneLineAndAHint_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("nothing") << QStringList{};
     QTest::newRow("list without files") << QStringList{QStringLiteral("--list")};
@@ -159,14 +163,22 @@ void CliListTest::badArgumentsGiveUsage_data() {
     QTest::newRow("unknown option after list") << QStringList{
         QStringLiteral("--list"), QStringLiteral("--frobnicate"), QStringLiteral("a.pptx")};
     QTest::newRow("file without command") << QStringList{QStringLiteral("a.pptx")};
+    QTest::newRow("unknown short option")
+        << QStringList{QStringLiteral("-l"), QStringLiteral("-x"), QStringLiteral("a.pptx")};
+    QTest::newRow("header without list") << QStringList{
+        QStringLiteral("--header"), QStringLiteral("-o"), QStringLiteral("/"), QStringLiteral("a")};
+    QTest::newRow("extraction option with list")
+        << QStringList{QStringLiteral("-l"), QStringLiteral("--by-content"), QStringLiteral("a")};
 }
 
-void CliListTest::badArgumentsGiveUsage() {
+void CliListTest::badArgumentsGiveOneLineAndAHint() {
     QFETCH(QStringList, arguments);
     const Run run = runCli(arguments);
     QCOMPARE(run.status, 2);
     QVERIFY(run.lines.isEmpty());
-    QVERIFY2(run.errors.contains(QStringLiteral("Usage: slidelifter-cli")), qPrintable(run.errors));
+    QVERIFY2(run.errors.startsWith(QStringLiteral("slidelifter-cli: ")), qPrintable(run.errors));
+    QCOMPARE(run.errors.count(QLatin1Char('\n')), 1);
+    QVERIFY2(run.errors.contains(QStringLiteral("slidelifter-cli --help")), qPrintable(run.errors));
 }
 
 void CliListTest::helpGoesToStandardOutput() {
@@ -175,7 +187,22 @@ void CliListTest::helpGoesToStandardOutput() {
     QCOMPARE(run.errors, QString());
     QVERIFY(!run.lines.isEmpty());
     QVERIFY(run.lines.first().startsWith(QStringLiteral("Usage: slidelifter-cli")));
-    QVERIFY(run.lines.join(QLatin1Char('\n')).contains(QStringLiteral("--list")));
+    const QString help = run.lines.join(QLatin1Char('\n'));
+    for (const char* option :
+         {"--output",   "--format", "--quality", "--original", "--by-content", "--name",
+          "--manifest", "--jobs",   "--quiet",   "--list",     "--header",     "--help",
+          "--version",  "-o,",      "-f,",       "-j,",        "-q,",          "-l,",
+          "{deck}",     "{slide}",  "{shape}",   "{name}",     "{n}"})
+        QVERIFY2(help.contains(QLatin1String(option)), option);
+}
+
+void CliListTest::versionGoesToStandardOutput() {
+    const Run run = runCli({QStringLiteral("--version")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.errors, QString());
+    QVERIFY(QRegularExpression(QStringLiteral("^slidelifter-cli [0-9]+\\.[0-9]+\\.[0-9]+$"))
+                .match(run.lines.value(0))
+                .hasMatch());
 }
 
 QTEST_GUILESS_MAIN(CliListTest)

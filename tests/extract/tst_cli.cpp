@@ -51,7 +51,10 @@ private slots:
         QTemporaryDir out;
         const Outcome outcome = runCli({"--output", out.path(), picturesPptx, jpegPpt});
         QCOMPARE(outcome.exitCode, 0);
-        QCOMPARE(outcome.errors, QString()); // no progress: stderr is no terminal here
+        // No progress bar (stderr is no terminal here), only the summary.
+        QCOMPARE(outcome.errors, QStringLiteral("slidelifter-cli: 2 presentations, 6 pictures "
+                                                "written, 0 shapes skipped, 0 presentations not "
+                                                "read\n"));
         QStringList expected;
         for (int k = 1; k <= 4; ++k)
             expected.append(out.path() + QStringLiteral("/shp-picture%1.bmp").arg(k));
@@ -84,8 +87,8 @@ private slots:
     void drawsMetafilePicturesWithTextWithoutADisplay() {
         // A picture whose drawing needs fonts, run the way a script on a server would.
         QTemporaryDir out;
-        const Outcome outcome =
-            runCli({"--output", out.path(), corpus + "/ppt/54332a.ppt"}, /*withoutPlatform=*/true);
+        const Outcome outcome = runCli({"-q", "--output", out.path(), corpus + "/ppt/54332a.ppt"},
+                                       /*withoutPlatform=*/true);
         QCOMPARE(outcome.exitCode, 0);
         QCOMPARE(outcome.errors, QString());
         QCOMPARE(outcome.out, QStringList{out.path() + "/54332a1.bmp"});
@@ -100,9 +103,11 @@ private slots:
         QCOMPARE(outcome.out,
                  (QStringList{out.path() + "/413841.bmp", out.path() + "/413842.bmp"}));
         const QStringList lines = outcome.errors.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.size(), 3);
         QVERIFY2(lines[0].startsWith("slidelifter-cli: " + damaged + ": "), qPrintable(lines[0]));
         QVERIFY2(lines[1].startsWith("slidelifter-cli: " + missing + ": "), qPrintable(lines[1]));
+        QCOMPARE(lines[2], QStringLiteral("slidelifter-cli: 3 presentations, 2 pictures written, "
+                                          "0 shapes skipped, 2 presentations not read"));
         QCOMPARE(filesUnder(out.path()), (QStringList{"413841.bmp", "413842.bmp"}));
     }
 
@@ -116,7 +121,7 @@ private slots:
             << QStringList{"--quality", "-1", "--output", "@", jpegPpt};
         QTest::newRow("quality not a number")
             << QStringList{"--quality", "high", "--output", "@", jpegPpt};
-        QTest::newRow("unknown format") << QStringList{"--format", "png", "--output", "@", jpegPpt};
+        QTest::newRow("unknown format") << QStringList{"--format", "gif", "--output", "@", jpegPpt};
         QTest::newRow("output is a file") << QStringList{"--output", jpegPpt, jpegPpt};
         QTest::newRow("output is missing") << QStringList{"--output", "@/missing", jpegPpt};
         QTest::newRow("no file") << QStringList{"--output", "@"};
@@ -130,6 +135,7 @@ private slots:
         QCOMPARE(outcome.exitCode, 2);
         QVERIFY(outcome.out.isEmpty());
         QVERIFY2(outcome.errors.startsWith("slidelifter-cli: "), qPrintable(outcome.errors));
+        QCOMPARE(outcome.errors.count('\n'), 1); // one line, no usage text
         QCOMPARE(filesUnder(out.path()), QStringList());
     }
 };

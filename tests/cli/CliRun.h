@@ -1,0 +1,32 @@
+#pragma once
+
+// Runs the built slidelifter-cli (its path comes in as SLIDELIFTER_CLI) and keeps what it told.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace clirun {
+
+struct Run {
+    int status = -1; // -1: did not finish normally
+    QStringList lines;
+    QString errors;
+};
+
+inline Run runCli(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(SLIDELIFTER_CLI), arguments);
+    Run run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitCode();
+    run.lines = QString::fromUtf8(process.readAllStandardOutput())
+                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace clirun

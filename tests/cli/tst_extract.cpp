@@ -1,0 +1,416 @@
+// slidelifter-cli extracting, run as a program on presentations the test builds: the output
+// kinds (drawn PNG with transparency, stored bytes), the choice of shapes by content, names
+// from a pattern, the manifest, folders as arguments, and several jobs against one.
+
+#include "CliRun.h"
+#include "ExtractionFixture.h"
+#include "fixtures/PptxBuilder.h"
+#include "fixtures/RenderFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using clirun::Run;
+using clirun::runCli;
+using fixture::filesUnder;
+
+namespace {
+
+const QString corpus = QStringLiteral(SLIDELIFTER_CORPUS);
+constexpr qint64 emuPerPixel = 9525;
+
+pptxfixtures::Xfrm pixels(int x, int y, int width, int height) {
+    return pptxfixtures::Xfrm(x * emuPerPixel, y * emuPerPixel, width * emuPerPixel,
+                              height * emuPerPixel);
+}
+
+// 8 x 4: the left half opaque red, the right half fully transparent.
+QImage halfTransparentImage() {
+    QImage image(8, 4, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.setPixelColor(x, y, QColor(255, 0, 0));
+    return image;
+}
+
+QImage blueImage() {
+    QImage image(6, 6, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    return image;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class CliExtractTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void byNameTakesTheWindowsShapes();
+    void byContentTakesEveryPictureWhateverItsName();
+    void membersOfGroupsAreDrawnAtTheirSizeOnTheSlide();
+    void pngKeepsTransparency();
+    void originalWritesTheStoredBytes();
+    void patternGivesTheNamesAskedFor();
+    void collidingPatternsAreRefused_data();
+    void collidingPatternsAreRefused();
+    void manifestMapsEveryFileToItsShape();
+    void optionsMayFollowTheFiles();
+    void foldersAreSearchedForPresentations();
+    void aSkippedShapeIsToldAndItsNumberStaysUnused();
+    void wrongOptionIsOneLineAndExitTwo();
+    void summaryUnlessQuiet();
+    void severalJobsWriteWhatOneJobWrites();
+
+private:
+    QTemporaryDir inputs_;
+    QString deck_;
+    QByteArray transparentPng_;
+    QByteArray blueJpeg_;
+};
+
+// deck.pptx, slide 1: "Grafik 3" (the half-transparent PNG), "Рисунок 1" (the blue JPEG),
+// group "Gruppe 5" stretched twice as wide and tall as its child space holding "Image 2" (the
+// PNG) and "Rechteck 4" (a rectangle filled with the JPEG), the text "Title 1", "Picture 7" (the
+// JPEG). Slide 2: "Picture 1" (the PNG again).
+void CliExtractTest::initTestCase() {
+    using namespace pptxfixtures;
+    QVERIFY(inputs_.isValid());
+    transparentPng_ = renderfixtures::encoded(halfTransparentImage(), "png");
+    blueJpeg_ = renderfixtures::encoded(blueImage(), "jpeg", 90);
+    PptxBuilder builder;
+    const QString png = builder.addMedia(transparentPng_, QStringLiteral("png"));
+    const QString jpeg = builder.addMedia(blueJpeg_, QStringLiteral("jpeg"));
+
+    const int first = builder.addSlide();
+    const QString firstPng = builder.linkMedia(first, png);
+    const QString firstJpeg = builder.linkMedia(first, jpeg);
+    PictureSpec grafik(QStringLiteral("Grafik 3"), pixels(0, 0, 8, 4), firstPng);
+    grafik.id = 4;
+    PictureSpec risunok(QStringLiteral("Рисунок 1"), pixels(20, 0, 6, 6), firstJpeg);
+    risunok.id = 5;
+    PictureSpec member(QStringLiteral("Image 2"), pixels(0, 0, 8, 4), firstPng);
+    member.id = 7;
+    ShapeSpec filled(QStringLiteral("Rechteck 4"), pixels(0, 0, 3, 3));
+    filled.id = 8;
+    ShapeSpec groupSpec(QStringLiteral("Gruppe 5"), pixels(40, 40, 16, 8));
+    groupSpec.id = 6;
+    ShapeSpec title(QStringLiteral("Title 1"), pixels(0, 60, 50, 10));
+    title.id = 9;
+    PictureSpec named(QStringLiteral("Picture 7"), pixels(0, 80, 12, 12), firstJpeg);
+    named.id = 10;
+    builder.add(first, picture(grafik));
+    builder.add(first, picture(risunok));
+    builder.add(first,
+                group(groupSpec, pixels(0, 0, 8, 4),
+                      {picture(member),
+                       shape(filled, blipFillXml(PictureSpec(QString(), std::nullopt, firstJpeg),
+                                                 QStringLiteral("a:blipFill")))}));
+    builder.add(first, shape(title));
+    builder.add(first, picture(named));
+
+    const int second = builder.addSlide();
+    PictureSpec again(QStringLiteral("Picture 1"), pixels(0, 0, 8, 4),
+                      builder.linkMedia(second, png));
+    builder.add(second, picture(again));
+
+    deck_ = inputs_.filePath(QStringLiteral("deck.pptx"));
+    QVERIFY(builder.write(deck_));
+}
+
+void CliExtractTest::byNameTakesTheWindowsShapes() {
+    QTemporaryDir out;
+    const Run run = runCli({QStringLiteral("-q"), QStringLiteral("-o"), out.path(), deck_});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.lines, (QStringList{out.filePath(QStringLiteral("deck1.bmp")),
+                                     out.filePath(QStringLiteral("deck2.bmp"))}));
+    QCOMPARE(QImage(out.filePath(QStringLiteral("deck1.bmp"))).size(), QSize(12, 12));
+    QCOMPARE(QImage(out.filePath(QStringLiteral("deck2.bmp"))).size(), QSize(8, 4));
+}
+
+void CliExtractTest::byContentTakesEveryPictureWhateverItsName() {
+    QTemporaryDir out;
+    const Run run =
+        runCli({QStringLiteral("-q"), QStringLiteral("--by-content"), QStringLiteral("--name"),
+                QStringLiteral("{n}-{name}"), QStringLiteral("-o"), out.path(), deck_});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(filesUnder(out.path()),
+             (QStringList{"1-Grafik 3.bmp", "2-Рисунок 1.bmp", "3-Image 2.bmp", "4-Rechteck 4.bmp",
+                          "5-Picture 7.bmp", "6-Picture 1.bmp"}));
+}
+
+void CliExtractTest::membersOfGroupsAreDrawnAtTheirSizeOnTheSlide() {
+    QTemporaryDir out;
+    const Run run = runCli({QStringLiteral("-q"), QStringLiteral("--by-content"),
+                            QStringLiteral("-o"), out.path(), deck_});
+    QCOMPARE(run.status, 0);
+    // The group doubles its child space: the 8 x 4 member is 16 x 8 on the slide.
+    QCOMPARE(QImage(out.filePath(QStringLiteral("deck3.bmp"))).size(), QSize(16, 8));
+    const QImage filled(out.filePath(QStringLiteral("deck4.bmp")));
+    QCOMPARE(filled.size(), QSize(6, 6));
+    QVERIFY(renderfixtures::sameColour(filled.pixelColor(3, 3), QColor(0, 0, 255), 8));
+}
+
+void CliExtractTest::pngKeepsTransparency() {
+    QTemporaryDir png;
+    QTemporaryDir bmp;
+    const Run pngRun =
+        runCli({QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("png"),
+                QStringLiteral("--by-content"), QStringLiteral("-o"), png.path(), deck_});
+    const Run bmpRun = runCli({QStringLiteral("-q"), QStringLiteral("--by-content"),
+                               QStringLiteral("-o"), bmp.path(), deck_});
+    QCOMPARE(pngRun.status, 0);
+    QCOMPARE(bmpRun.status, 0);
+    QCOMPARE(pngRun.lines.value(0), png.filePath(QStringLiteral("deck1.png")));
+
+    const QImage drawn(png.filePath(QStringLiteral("deck1.png")));
+    QCOMPARE(drawn.size(), QSize(8, 4));
+    QVERIFY(drawn.hasAlphaChannel());
+    QCOMPARE(drawn.pixelColor(1, 1), QColor(255, 0, 0));
+    QCOMPARE(drawn.pixelColor(6, 2).alpha(), 0);
+    // The same picture as BMP is laid over white.
+    const QImage opaque(bmp.filePath(QStringLiteral("deck1.bmp")));
+    QCOMPARE(opaque.pixelColor(6, 2), QColor(255, 255, 255));
+    QCOMPARE(opaque.pixelColor(1, 1), QColor(255, 0, 0));
+}
+
+void CliExtractTest::originalWritesTheStoredBytes() {
+    QTemporaryDir out;
+    const Run run =
+        runCli({QStringLiteral("-q"), QStringLiteral("--original"), QStringLiteral("--by-content"),
+                QStringLiteral("-o"), out.path(), deck_});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.errors, QString());
+    // Each shape gets its own file, in the numbering of every other mode, even where shapes
+    // share one picture.
+    QCOMPARE(filesUnder(out.path()), (QStringList{"deck1.png", "deck2.jpg", "deck3.png",
+                                                  "deck4.jpg", "deck5.jpg", "deck6.png"}));
+    for (const QString& name :
+         {QStringLiteral("deck1.png"), QStringLiteral("deck3.png"), QStringLiteral("deck6.png")})
+        QCOMPARE(fileBytes(out.filePath(name)), transparentPng_);
+    for (const QString& name :
+         {QStringLiteral("deck2.jpg"), QStringLiteral("deck4.jpg"), QStringLiteral("deck5.jpg")})
+        QCOMPARE(fileBytes(out.filePath(name)), blueJpeg_);
+}
+
+void CliExtractTest::patternGivesTheNamesAskedFor() {
+    QTemporaryDir out;
+    const Run run = runCli({QStringLiteral("-q"), QStringLiteral("--by-content"),
+                            QStringLiteral("--name"), QStringLiteral("{deck}-s{slide:02}-{n:03}"),
+                            QStringLiteral("-o"), out.path(), deck_});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(filesUnder(out.path()),
+             (QStringList{"deck-s01-001.bmp", "deck-s01-002.bmp", "deck-s01-003.bmp",
+                          "deck-s01-004.bmp", "deck-s01-005.bmp", "deck-s02-006.bmp"}));
+
+    QTemporaryDir shapes;
+    const Run byShape =
+        runCli({QStringLiteral("-q"), QStringLiteral("--by-content"), QStringLiteral("--name"),
+                QStringLiteral("{slide}_{shape:02}"), QStringLiteral("-o"), shapes.path(), deck_});
+    QCOMPARE(byShape.status, 0);
+    QCOMPARE(filesUnder(shapes.path()), (QStringList{"1_01.bmp", "1_02.bmp", "1_03.01.bmp",
+                                                     "1_03.02.bmp", "1_05.bmp", "2_01.bmp"}));
+}
+
+void CliExtractTest::collidingPatternsAreRefused_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("deck alone") << QStringLiteral("{deck}");
+    QTest::newRow("slide without shape") << QStringLiteral("{deck}-{slide:02}");
+    QTest::newRow("name and shape") << QStringLiteral("{name}-{shape}");
+    QTest::newRow("no field") << QStringLiteral("picture");
+    QTest::newRow("a folder") << QStringLiteral("sub/{n}");
+    QTest::newRow("unknown field") << QStringLiteral("{page}-{n}");
+    QTest::newRow("open brace") << QStringLiteral("{n");
+}
+
+void CliExtractTest::collidingPatternsAreRefused() {
+    QFETCH(QString, pattern);
+    QTemporaryDir out;
+    const Run run =
+        runCli({QStringLiteral("--name"), pattern, QStringLiteral("-o"), out.path(), deck_});
+    QCOMPARE(run.status, 2);
+    QVERIFY(run.lines.isEmpty());
+    QCOMPARE(run.errors.count(QLatin1Char('\n')), 1);
+    QCOMPARE(filesUnder(out.path()), QStringList());
+}
+
+void CliExtractTest::manifestMapsEveryFileToItsShape() {
+    QTemporaryDir out;
+    const QString manifest = out.filePath(QStringLiteral("list.tsv"));
+    const Run run = runCli({QStringLiteral("-q"), QStringLiteral("--by-content"),
+                            QStringLiteral("-f"), QStringLiteral("jpg"), QStringLiteral("-o"),
+                            out.path(), QStringLiteral("--manifest"), manifest, deck_});
+    QCOMPARE(run.status, 0);
+    const QStringList rows =
+        QString::fromUtf8(fileBytes(manifest)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 6);
+    QCOMPARE(rows[0],
+             QStringList({deck_, "1", "1", "Grafik 3", out.filePath("deck1.jpg"), "8", "4", "jpeg"})
+                 .join(QLatin1Char('\t')));
+    QCOMPARE(rows[2], QStringList({deck_, "1", "3.1", "Image 2", out.filePath("deck3.jpg"), "16",
+                                   "8", "jpeg"})
+                          .join(QLatin1Char('\t')));
+    QCOMPARE(rows[5], QStringList({deck_, "2", "1", "Picture 1", out.filePath("deck6.jpg"), "8",
+                                   "4", "jpeg"})
+                          .join(QLatin1Char('\t')));
+
+    const QString stored = out.filePath(QStringLiteral("stored.tsv"));
+    QTemporaryDir media;
+    QCOMPARE(runCli({QStringLiteral("-q"), QStringLiteral("--original"), QStringLiteral("-o"),
+                     media.path(), QStringLiteral("--manifest"), stored, deck_})
+                 .status,
+             0);
+    QCOMPARE(
+        QString::fromUtf8(fileBytes(stored)),
+        QStringList({deck_, "1", "5", "Picture 7", media.filePath("deck1.jpg"), "6", "6", "jpeg"})
+                .join(QLatin1Char('\t')) +
+            QLatin1Char('\n') +
+            QStringList(
+                {deck_, "2", "1", "Picture 1", media.filePath("deck2.png"), "8", "4", "png"})
+                .join(QLatin1Char('\t')) +
+            QLatin1Char('\n'));
+}
+
+void CliExtractTest::optionsMayFollowTheFiles() {
+    QTemporaryDir out;
+    const Run run = runCli({deck_, QStringLiteral("-fpng"), QStringLiteral("--by-content"),
+                            QStringLiteral("-qo"), out.path()});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.lines.size(), 6);
+    QCOMPARE(filesUnder(out.path()).value(0), QStringLiteral("deck1.png"));
+
+    // After "--" everything is a file, even what looks like an option.
+    const Run ended = runCli({QStringLiteral("-q"), QStringLiteral("-o"), out.path(),
+                              QStringLiteral("--"), QStringLiteral("--by-content")});
+    QCOMPARE(ended.status, 1);
+    QVERIFY2(ended.errors.startsWith(QStringLiteral("slidelifter-cli: --by-content: ")),
+             qPrintable(ended.errors));
+}
+
+void CliExtractTest::foldersAreSearchedForPresentations() {
+    QTemporaryDir tree;
+    QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("talks/2024")));
+    QVERIFY(QFile::copy(deck_, tree.filePath(QStringLiteral("talks/2024/Keynote.PPTX"))));
+    QVERIFY(QFile::copy(deck_, tree.filePath(QStringLiteral("talks/~draft.pptx"))));
+    QVERIFY(QFile::copy(deck_, tree.filePath(QStringLiteral("talks/deck.zip"))));
+    QTemporaryDir out;
+    const Run run =
+        runCli({QStringLiteral("-q"), QStringLiteral("-o"), out.path(), tree.filePath("talks")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(filesUnder(out.path()), (QStringList{"Keynote1.bmp", "Keynote2.bmp"}));
+
+    QTemporaryDir empty;
+    const Run nothing =
+        runCli({QStringLiteral("-q"), QStringLiteral("-o"), out.path(), empty.path()});
+    QCOMPARE(nothing.status, 0);
+    QCOMPARE(nothing.errors,
+             QStringLiteral("slidelifter-cli: %1: no presentation found\n").arg(empty.path()));
+}
+
+void CliExtractTest::aSkippedShapeIsToldAndItsNumberStaysUnused() {
+    using namespace pptxfixtures;
+    PptxBuilder builder;
+    const int slide = builder.addSlide();
+    const QString png = builder.linkMedia(slide, builder.addMedia(transparentPng_, "png"));
+    builder.add(slide, picture(PictureSpec(QStringLiteral("Picture 1"), pixels(0, 0, 8, 4), png)));
+    PictureSpec linked(QStringLiteral("Picture 2"), pixels(0, 0, 8, 4));
+    linked.linkId = builder.linkExternal(slide, QStringLiteral("file:///elsewhere.png"));
+    linked.id = 3;
+    builder.add(slide, picture(linked));
+    PictureSpec last(QStringLiteral("Picture 3"), pixels(0, 0, 8, 4), png);
+    last.id = 4;
+    builder.add(slide, picture(last));
+    const QString path = inputs_.filePath(QStringLiteral("linked.pptx"));
+    QVERIFY(builder.write(path));
+
+    for (const QString& mode : {QStringLiteral("--original"), QStringLiteral("-fpng")}) {
+        QTemporaryDir out;
+        const Run run = runCli({mode, QStringLiteral("-o"), out.path(), path});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(filesUnder(out.path()), (QStringList{"linked1.png", "linked3.png"}));
+        const QStringList told = run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told[0].startsWith(QStringLiteral("slidelifter-cli: %1: slide 1, shape 2 "
+                                                   "(\"Picture 2\") skipped: ")
+                                        .arg(path)),
+                 qPrintable(told[0]));
+        QCOMPARE(told[1], QStringLiteral("slidelifter-cli: 1 presentation, 2 pictures written, 1 "
+                                         "shape skipped, 0 presentations not read"));
+    }
+}
+
+void CliExtractTest::wrongOptionIsOneLineAndExitTwo() {
+    QTemporaryDir out;
+    const Run run = runCli({QStringLiteral("-o"), out.path(), deck_, QStringLiteral("--colour")});
+    QCOMPARE(run.status, 2);
+    QVERIFY(run.lines.isEmpty());
+    QCOMPARE(run.errors, QStringLiteral("slidelifter-cli: unknown option '--colour' (see "
+                                        "slidelifter-cli --help)\n"));
+    QCOMPARE(filesUnder(out.path()), QStringList());
+}
+
+void CliExtractTest::summaryUnlessQuiet() {
+    QTemporaryDir out;
+    const QString missing = out.filePath(QStringLiteral("missing.pptx"));
+    const Run run = runCli({QStringLiteral("-o"), out.path(), deck_, missing});
+    QCOMPARE(run.status, 1);
+    const QStringList told = run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(told.size(), 2);
+    QVERIFY(told[0].startsWith(QStringLiteral("slidelifter-cli: %1: ").arg(missing)));
+    // The file is named once.
+    QCOMPARE(told[0].count(missing), 1);
+    QCOMPARE(told[1], QStringLiteral("slidelifter-cli: 2 presentations, 2 pictures written, 0 "
+                                     "shapes skipped, 1 presentation not read"));
+    const Run quiet = runCli({QStringLiteral("-q"), QStringLiteral("-o"), out.path(), deck_});
+    QCOMPARE(quiet.errors, QString());
+}
+
+void CliExtractTest::severalJobsWriteWhatOneJobWrites() {
+    QStringList presentations{deck_, QStringLiteral("missing.pptx")};
+    for (const char* name : {"pptx/shp-picture.pptx", "ppt/41384.ppt", "ppt/54332a.ppt",
+                             "pptx/54542_cropped_bitmap.pptx", "ppt/pictures.ppt",
+                             "damaged/Password_Protected-hello.ppt", "pptx/shp-groupshape.pptx"})
+        presentations.append(corpus + QLatin1Char('/') + QLatin1String(name));
+    QTemporaryDir one;
+    QTemporaryDir two;
+    const auto run = [&](const QString& folder, const QString& jobs) {
+        return runCli(QStringList{QStringLiteral("--by-content"), QStringLiteral("-j"), jobs,
+                                  QStringLiteral("-o"), folder, QStringLiteral("--manifest"),
+                                  folder + QStringLiteral("/list.tsv")} +
+                      presentations);
+    };
+    Run serial = run(one.path(), QStringLiteral("1"));
+    Run parallel = run(two.path(), QStringLiteral("2"));
+    QCOMPARE(serial.status, 1); // the missing and the protected file
+    QCOMPARE(parallel.status, serial.status);
+    QVERIFY(serial.lines.size() > 10);
+    QCOMPARE(parallel.lines.replaceInStrings(two.path(), one.path()), serial.lines);
+    QCOMPARE(parallel.errors.replace(two.path(), one.path()), serial.errors);
+
+    const QStringList files = filesUnder(one.path());
+    QCOMPARE(filesUnder(two.path()), files);
+    for (const QString& file : files) {
+        const QByteArray parallelBytes = fileBytes(two.filePath(file));
+        if (file == QStringLiteral("list.tsv"))
+            QCOMPARE(QString::fromUtf8(parallelBytes).replace(two.path(), one.path()),
+                     QString::fromUtf8(fileBytes(one.filePath(file))));
+        else
+            QVERIFY2(parallelBytes == fileBytes(one.filePath(file)), qPrintable(file));
+    }
+}
+
+QTEST_GUILESS_MAIN(CliExtractTest)
+#include "tst_extract.moc"
