@@ -1,6 +1,4 @@
 #include "Form1.h"
-#include "services/Constants.h"
-#include "services/Services.h"
 #include "deck/Engine.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
@@ -8,6 +6,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsBackend.h"
 #include "platform/Shell.h"
+#include "services/Constants.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -3,6 +3,7 @@
 #include "deck/Engine.h"
 #include "extract/ExtractPictures.h"
 #include "extract/PictureCanvas.h"
+#include "extract/RunOutputNames.h"
 #include "platform/AppError.h"
 #include "platform/Clipboard.h"
 #include "platform/FileSystem.h"
@@ -104,6 +105,7 @@ int ExtractCommand::run(const ExtractOptions& options) {
     deck::EngineAutomation automation(clipboard);
     PosixFileSystem fileSystem;
     PictureCanvas canvas(Qt::white);
+    RunOutputNames names;
     const QString folderText = options.outputFolder + QLatin1Char('/');
     const ExtractionSetup setup{
         automation,
@@ -114,7 +116,8 @@ int ExtractCommand::run(const ExtractOptions& options) {
         [this](const QString& fileName) {
             out_ << fileName << '\n';
             out_.flush();
-        }};
+        },
+        &names};
 
     bool anyFailed = false;
     const qsizetype count = options.files.size();

@@ -1,11 +1,13 @@
 #include "ReplaceFile.h"
 
+#include "TemporaryFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -22,13 +24,13 @@ QString finalName(const QString& fileName) {
     return file.isSymLink() ? fileName : file.filePath();
 }
 
-// Creates a file of a new name beside `target` (created only if no such file exists, so
-// nothing else is overwritten; the process's umask gives its permissions, as for any new
-// file). False when no name could be made.
+// Creates a temporary file of a new name in the folder of `target` (created only if no such
+// file exists, so nothing else is overwritten; the process's umask gives its permissions, as
+// for any new file). False when no name could be made.
 bool openTemporary(const QString& target, QFile& file) {
+    const QString folder = QFileInfo(target).absolutePath();
     for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
-        file.setFileName(target + QLatin1Char('.') +
-                         QString::number(QRandomGenerator::global()->generate(), 36));
+        file.setFileName(temporaryFileName(folder));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return true;
         if (!file.exists())
@@ -36,6 +38,25 @@ bool openTemporary(const QString& target, QFile& file) {
     }
     return false;
 }
+
+// Deletes the temporary file unless it was put in place: whatever way the writing ends, no
+// partial file stays to fill the disk. The name is unlinked even when closing the file failed.
+class TemporaryGuard {
+public:
+    explicit TemporaryGuard(QFile& file) : file_(file) {}
+    ~TemporaryGuard() {
+        if (kept_)
+            return;
+        const QByteArray name = QFile::encodeName(file_.fileName());
+        file_.close();
+        ::unlink(name.constData());
+    }
+    void keep() { kept_ = true; }
+
+private:
+    QFile& file_;
+    bool kept_ = false;
+};
 
 } // namespace
 
@@ -54,25 +75,22 @@ ReplaceOutcome replaceFile(const QString& fileName,
     QFile temporary;
     if (!openTemporary(target, temporary))
         return {Failure::CannotCreate, temporary.errorString()};
+    TemporaryGuard guard(temporary);
     if (existing.exists())
         temporary.setPermissions(existing.permissions());
     const bool produced = produce(temporary) && temporary.error() == QFileDevice::NoError;
     if (produced)
         temporary.close(); // writes out what is buffered; a failure shows in error()
-    if (!produced || temporary.error() != QFileDevice::NoError) {
-        const QString reason = temporary.errorString();
-        temporary.remove();
-        return {Failure::CannotWrite, reason};
-    }
+    if (!produced || temporary.error() != QFileDevice::NoError)
+        return {Failure::CannotWrite, temporary.errorString()};
     // The rename puts the whole file in place in one step, replacing any file of the name. The
     // file is not flushed to disk first: a run that stops half-way still leaves whole files
     // only, and a flush per picture would cost more than the whole extraction of it.
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
                             QFile::encodeName(target).toStdString(), error);
-    if (error) {
-        temporary.remove();
+    if (error)
         return {Failure::CannotReplace, QString::fromStdString(error.message())};
-    }
+    guard.keep();
     return {};
 }

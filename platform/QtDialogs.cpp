@@ -1,10 +1,13 @@
 #include "Dialogs.h"
+#include "OpenFilesDialog.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
 
 Dialogs::Answer QtDialogs::messageBox(const QString& text, const QString& title, Buttons buttons,
                                       Icon icon) {
@@ -12,6 +15,15 @@ Dialogs::Answer QtDialogs::messageBox(const QString& text, const QString& title,
                     buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
                                               : QMessageBox::Ok,
                     parent_);
+    // Qt centres a box over a parent that shows; before the window first shows (the start-up
+    // reports) the box is centred on the screen, as the window will be.
+    if (!parent_ || !parent_->isVisible()) {
+        if (const QScreen* screen =
+                parent_ ? parent_->screen() : QGuiApplication::primaryScreen()) {
+            box.adjustSize();
+            box.move(screen->availableGeometry().center() - box.rect().center());
+        }
+    }
     const int chosen = box.exec();
     if (buttons == Buttons::Ok)
         return Answer::Ok;
@@ -28,13 +40,7 @@ QString QtDialogs::inputBox(const QString& prompt, const QString& title,
 
 Dialogs::OpenFileResult QtDialogs::openFiles(const QString& title, const QStringList& filters) {
     QFileDialog dialog(parent_, title);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // Qt's own dialog matches the filter patterns without regard to letter case.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setNameFilters(filters);
-    if (!filters.isEmpty())
-        dialog.selectNameFilter(filters.first());
+    setUpOpenFilesDialog(dialog, filters);
     OpenFileResult result;
     if (dialog.exec() != QDialog::Accepted)
         return result;

@@ -1,6 +1,7 @@
 // Writing a file whole or not at all: what replaceFile keeps of the file it replaces, where it
 // refuses, and that it never leaves its temporary file behind.
 #include "extract/ReplaceFile.h"
+#include "extract/TemporaryFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,12 @@
 #include <QIODevice>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +41,43 @@ ReplaceOutcome replaceWith(const QString& path, const QByteArray& bytes) {
 QStringList namesIn(const QString& folder) {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The id of a process that has ended.
+pid_t endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// What replaceFile gives in a child process whose files may not grow past `limit` bytes, as
+// on a disk that is full: "failure|reason".
+QByteArray replaceWithFileSizeLimit(const QString& path, const QByteArray& bytes, rlim_t limit) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const ReplaceOutcome outcome = replaceWith(path, bytes);
+        const QByteArray report =
+            QByteArray::number(int(outcome.failure)) + '|' + outcome.reason.toUtf8();
+        (void)!::write(channel[1], report.constData(), size_t(report.size()));
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray report;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, got);
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    return report;
 }
 
 } // namespace
@@ -121,6 +164,91 @@ private slots:
         QCOMPARE(outcome.failure, Failure::CannotCreate);
         QCOMPARE(readAll(name), QByteArray("old"));
         QCOMPARE(namesIn(dir.path()), QStringList{"deck1.bmp"});
+    }
+
+    void aFullDiskLeavesNoTemporaryFileAndSaysWhy_data() {
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("replacing a file") << true;
+    }
+    void aFullDiskLeavesNoTemporaryFileAndSaysWhy() {
+        QFETCH(bool, replacing);
+        QTemporaryDir dir;
+        const QString name = dir.filePath("deck1.bmp");
+        if (replacing)
+            QVERIFY(writeAll(name, "old"));
+        // Larger than what the file may grow to, and than Qt's write buffer.
+        const QByteArray report =
+            replaceWithFileSizeLimit(name, QByteArray(1 << 20, 'x'), 64 * 1024);
+        const QByteArray expected =
+            QByteArray::number(int(Failure::CannotWrite)) + '|' + std::strerror(EFBIG);
+        QCOMPARE(report, expected);
+        QCOMPARE(namesIn(dir.path()), replacing ? QStringList{"deck1.bmp"} : QStringList());
+        if (replacing)
+            QCOMPARE(readAll(name), QByteArray("old"));
+    }
+
+    void temporaryNamesAreOursAndShortForTheLongestNames() {
+        QTemporaryDir dir;
+        // 250 bytes: a temporary name made by adding to it would pass the 255 bytes of a name.
+        const QString name = dir.filePath(QString(246, QLatin1Char('d')) + ".bmp");
+        QString temporary;
+        const ReplaceOutcome outcome = replaceFile(name, [&](QIODevice& device) {
+            temporary = static_cast<QFile&>(device).fileName();
+            return device.write("new") == 3;
+        });
+        QVERIFY2(outcome.ok(), qPrintable(outcome.reason));
+        QCOMPARE(readAll(name), QByteArray("new"));
+        const QByteArray temporaryName = QFile::encodeName(QFileInfo(temporary).fileName());
+        QVERIFY(temporaryName.size() <= 64);
+        long long processId = 0;
+        QVERIFY(isTemporaryFileName(temporaryName, processId));
+        QCOMPARE(processId, (long long)::getpid());
+        QCOMPARE(QFileInfo(temporary).absolutePath(), QFileInfo(name).absolutePath());
+        QCOMPARE(namesIn(dir.path()), QStringList{QFileInfo(name).fileName()});
+    }
+
+    void temporaryNames_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("ours");
+        QTest::addColumn<long long>("processId");
+        QTest::newRow("ours") << QByteArray(".slidelifter-4711-k3x9.tmp") << true << 4711LL;
+        QTest::newRow("capitals") << QByteArray(".slidelifter-4711-K3X9.tmp") << false << 0LL;
+        QTest::newRow("no process") << QByteArray(".slidelifter--k3x9.tmp") << false << 0LL;
+        QTest::newRow("no random part") << QByteArray(".slidelifter-4711-.tmp") << false << 0LL;
+        QTest::newRow("other suffix") << QByteArray(".slidelifter-4711-k3x9.tmp~") << false << 0LL;
+        QTest::newRow("not hidden") << QByteArray("slidelifter-4711-k3x9.tmp") << false << 0LL;
+        QTest::newRow("a user's file") << QByteArray("deck1.bmp.tmp") << false << 0LL;
+    }
+    void temporaryNames() {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, ours);
+        QFETCH(long long, processId);
+        long long found = 0;
+        QCOMPARE(isTemporaryFileName(name, found), ours);
+        if (ours)
+            QCOMPARE(found, processId);
+    }
+
+    void staleTemporariesOfEndedRunsAreRemovedOnly() {
+        QTemporaryDir dir;
+        const QString ended = QString::number(endedProcessId());
+        const QString stale = ".slidelifter-" + ended + "-k3x9.tmp";
+        const QStringList kept = {
+            ".slidelifter-" + QString::number(::getpid()) + "-a1.tmp", // this process's
+            ".slidelifter-1-a1.tmp",                                   // a running process's
+            ".slidelifter-" + ended + "-K3X9.tmp",                     // not of our form
+            ".slidelifter-" + ended + "-k3x9.tmp.bmp",
+            "deck1.bmp",
+            "deck1.tmp",
+        };
+        for (const QString& name : kept + QStringList{stale})
+            QVERIFY(writeAll(dir.filePath(name), "x"));
+        QVERIFY(QDir(dir.path()).mkdir(".slidelifter-" + ended + "-d1r.tmp"));
+        QCOMPARE(removeStaleTemporaries(dir.path()), 1);
+        QStringList left = kept + QStringList{".slidelifter-" + ended + "-d1r.tmp"};
+        left.sort();
+        QCOMPARE(namesIn(dir.path()), left);
     }
 };
 

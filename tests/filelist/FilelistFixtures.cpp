@@ -128,6 +128,13 @@ void tree::rawFolder(const QString& parent, const QByteArray& name) {
     ::fclose(file);
 }
 
+void tree::rawFile(const QString& parent, const QByteArray& name) {
+    const QByteArray path = QFile::encodeName(parent) + '/' + name;
+    FILE* file = ::fopen(path.constData(), "w");
+    require(file != nullptr, QStringLiteral("create a file of a raw name"));
+    ::fclose(file);
+}
+
 void tree::removeAll(const QString& path) {
     ::nftw(
         QFile::encodeName(path).constData(),

@@ -1,11 +1,49 @@
-#include "services/Constants.h"
-#include "services/SettingsStore.h"
 #include "platform/AppError.h"
 #include "platform/SettingsBackend.h"
+#include "services/Constants.h"
+#include "services/SettingsStore.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs `work` in a child process and returns what it gave: a test of a disk that fills up
+// sets limits that must not outlive it.
+QByteArray inChildProcess(const std::function<QByteArray()>& work) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const QByteArray result = work();
+        (void)!::write(channel[1], result.constData(), size_t(result.size()));
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray result;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, got);
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    return result;
+}
+
+// Lets files grow to `bytes` (or without limit) in this process.
+void limitFileSize(rlim_t bytes) {
+    const rlimit limit{bytes, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+} // namespace
 
 class SettingsTest : public QObject {
     Q_OBJECT
@@ -69,6 +107,57 @@ private slots:
         IniSettingsBackend backend(product::settingsOrganisation, dir.filePath("blocker/s.ini"));
         SettingsStore store(backend);
         QVERIFY_THROWS_EXCEPTION(AppError, store.save(settingkey::Extension, "doc"));
+    }
+
+    void eachWriteIsJudgedOnItsOwn() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Velbrook.ini");
+        // A write the disk has no room for fails; the value written before stays what reads
+        // see; once there is room again, the next write is stored and not reported.
+        const QByteArray outcome = inChildProcess([&] {
+            IniSettingsBackend backend(product::settingsOrganisation, file);
+            SettingsStore store(backend);
+            QByteArray steps;
+            store.save(settingkey::Extension, "ppt");
+            std::signal(SIGXFSZ, SIG_IGN);
+            limitFileSize(rlim_t(QFileInfo(file).size()) + 16);
+            try {
+                store.save(settingkey::Extension, QString(4000, QLatin1Char('x')));
+                steps += "stored";
+            } catch (const AppError&) {
+                steps += "failed";
+            }
+            steps += '|' + store.get(settingkey::Extension).toUtf8();
+            limitFileSize(RLIM_INFINITY);
+            try {
+                store.save(settingkey::Option1, "True");
+                steps += "|stored";
+            } catch (const AppError&) {
+                steps += "|failed";
+            }
+            return steps;
+        });
+        QCOMPARE(outcome, QByteArray("failed|ppt|stored"));
+        QSettings reader(file, QSettings::IniFormat);
+        reader.beginGroup(product::settingsSection);
+        QCOMPARE(reader.value("Option1").toString(), QString("True"));
+        QCOMPARE(reader.value("Extension").toString(), QString("ppt"));
+    }
+
+    void aValueThatWasNeverStoredIsNotRead() {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        IniSettingsBackend backend(product::settingsOrganisation, dir.filePath("blocker/s.ini"));
+        SettingsStore store(backend);
+        QVERIFY_THROWS_EXCEPTION(AppError, store.save(settingkey::Snapshot, "record"));
+        QCOMPARE(store.get(settingkey::Snapshot, "none"), QString("none"));
+        // The folder can be made now: the next write goes through.
+        QVERIFY(blocker.remove());
+        QVERIFY(QDir(dir.path()).mkdir("blocker"));
+        store.save(settingkey::Snapshot, "record");
+        QCOMPARE(store.get(settingkey::Snapshot), QString("record"));
     }
 };
 
