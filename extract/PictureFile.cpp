@@ -6,6 +6,7 @@
 #include "RunOutputNames.h"
 #include "platform/AppError.h"
 
+#include <QCoreApplication>
 #include <cstdint>
 #include <limits>
 
@@ -34,5 +35,8 @@ QString WritePictureFile(const ExtractionSetup& setup, const QImage& image, cons
             setup.names->release(fileName);
         throw;
     }
+    // The window handles what the user did meanwhile, such as another format for the next
+    // picture.
+    QCoreApplication::processEvents();
     return fileName;
 }

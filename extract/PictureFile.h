@@ -9,4 +9,5 @@ struct ExtractionSetup;
 // as "<stem>.bmp", under the name the run gives it (see RunOutputNames), and returns that
 // name. The file is in place when this returns. Throws AppError when the quality is not a
 // byte (before anything is written) or the file cannot be written; nothing of it stays then.
+// Lets pending events run once the file is written.
 QString WritePictureFile(const ExtractionSetup& setup, const QImage& image, const QString& stem);

@@ -1,5 +1,6 @@
 #include "ReplaceFile.h"
 
+#include "OutputFileDevice.h"
 #include "TemporaryFiles.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -27,34 +27,30 @@ QString finalName(const QString& fileName) {
 // Creates a temporary file of a new name in the folder of `target` (created only if no such
 // file exists, so nothing else is overwritten; the process's umask gives its permissions, as
 // for any new file). False when no name could be made.
-bool openTemporary(const QString& target, QFile& file) {
+bool openTemporary(const QString& target, OutputFileDevice& file) {
     const QString folder = QFileInfo(target).absolutePath();
     for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
-        file.setFileName(temporaryFileName(folder));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (file.create(temporaryFileName(folder)))
             return true;
-        if (!file.exists())
-            return false; // a failure other than the name being taken
+        if (!file.nameWasTaken())
+            return false;
     }
     return false;
 }
 
 // Deletes the temporary file unless it was put in place: whatever way the writing ends, no
-// partial file stays to fill the disk. The name is unlinked even when closing the file failed.
+// partial file stays to fill the disk.
 class TemporaryGuard {
 public:
-    explicit TemporaryGuard(QFile& file) : file_(file) {}
+    explicit TemporaryGuard(OutputFileDevice& file) : file_(file) {}
     ~TemporaryGuard() {
-        if (kept_)
-            return;
-        const QByteArray name = QFile::encodeName(file_.fileName());
-        file_.close();
-        ::unlink(name.constData());
+        if (!kept_)
+            file_.discard();
     }
     void keep() { kept_ = true; }
 
 private:
-    QFile& file_;
+    OutputFileDevice& file_;
     bool kept_ = false;
 };
 
@@ -72,16 +68,13 @@ ReplaceOutcome replaceFile(const QString& fileName,
     if (existing.exists() && !existing.isWritable())
         return {Failure::CannotCreate, QStringLiteral("the existing file is not writable")};
 
-    QFile temporary;
+    OutputFileDevice temporary;
     if (!openTemporary(target, temporary))
         return {Failure::CannotCreate, temporary.errorString()};
     TemporaryGuard guard(temporary);
     if (existing.exists())
-        temporary.setPermissions(existing.permissions());
-    const bool produced = produce(temporary) && temporary.error() == QFileDevice::NoError;
-    if (produced)
-        temporary.close(); // writes out what is buffered; a failure shows in error()
-    if (!produced || temporary.error() != QFileDevice::NoError)
+        QFile::setPermissions(temporary.fileName(), existing.permissions());
+    if (!produce(temporary) || !temporary.finish())
         return {Failure::CannotWrite, temporary.errorString()};
     // The rename puts the whole file in place in one step, replacing any file of the name. The
     // file is not flushed to disk first: a run that stops half-way still leaves whole files

@@ -16,12 +16,16 @@ Dialogs::Answer QtDialogs::messageBox(const QString& text, const QString& title,
                                               : QMessageBox::Ok,
                     parent_);
     // Qt centres a box over a parent that shows; before the window first shows (the start-up
-    // reports) the box is centred on the screen, as the window will be.
+    // reports) the box is centred on the screen, as the window will be. The box takes its
+    // final size when it shows.
     if (!parent_ || !parent_->isVisible()) {
         if (const QScreen* screen =
                 parent_ ? parent_->screen() : QGuiApplication::primaryScreen()) {
-            box.adjustSize();
-            box.move(screen->availableGeometry().center() - box.rect().center());
+            box.setWindowModality(Qt::ApplicationModal);
+            box.show();
+            const QRect frame = box.frameGeometry();
+            box.move(screen->availableGeometry().center() -
+                     QPoint(frame.width() / 2, frame.height() / 2));
         }
     }
     const int chosen = box.exec();

@@ -70,17 +70,7 @@ struct UnwritableSettingsWindow {
     QTemporaryDir folder;
     IniSettingsBackend backend{product::settingsOrganisation, folder.filePath("blocker/s.ini")};
     SettingsStore settings{backend};
-    Services services{env.dialogs,
-                      settings,
-                      env.fileSystem,
-                      env.shell,
-                      automation,
-                      env.clipboard,
-                      env.errors,
-                      env.services.programFolder,
-                      env.services.samplesFolder,
-                      env.services.applicationTitle,
-                      env.services.endProgram};
+    Services services{servicesWith(env, automation, &settings)};
     Form1 form{services};
 };
 
@@ -193,14 +183,11 @@ private slots:
     void typingAndChoosingWithAnUnwritableIniStoreAreReported() {
         UnwritableSettingsWindow window;
         window.form.show();
-        window.env.dialogs.shown.clear();
-        window.form.Text1->clear();
         QTest::keyClicks(window.form.Text1, "/o");
         window.form.Option2->click();
         QCOMPARE(reportedSteps(window.env.dialogs),
                  QStringList({"Text1_Change at line 100", "Text1_Change at line 100",
-                              "Text1_Change at line 100", "Option2_Click at line 100",
-                              "Option2_Click at line 102"}));
+                              "Option2_Click at line 100", "Option2_Click at line 102"}));
         QVERIFY(window.form.isVisible());
         QCOMPARE(window.form.Text1->text(), QString("/o"));
         QVERIFY(window.form.Option2->isChecked());

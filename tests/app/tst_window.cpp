@@ -143,7 +143,7 @@ private slots:
         QRect shownAt;
         QTimer::singleShot(0, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shownAt = box->geometry();
+                shownAt = box->frameGeometry();
                 box->done(QMessageBox::Ok);
             }
         });

@@ -1,5 +1,6 @@
 // The names one run has written: variants for names the run already used, one folder through
 // its links, threads claiming at once, and the clean-up of killed runs' temporary files.
+#include "ChildProcess.h"
 #include "extract/RunOutputNames.h"
 
 #include <QDir>
@@ -83,11 +84,8 @@ private slots:
 
     void theFirstNameInAFolderClearsKilledRunsTemporaries() {
         QTemporaryDir dir;
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(0);
-        ::waitpid(child, nullptr, 0);
-        const QString stale = dir.filePath(QStringLiteral(".slidelifter-%1-k3x9.tmp").arg(child));
+        const QString stale =
+            dir.filePath(QStringLiteral(".slidelifter-%1-k3x9.tmp").arg(endedProcessId()));
         auto makeStale = [&] {
             QFile file(stale);
             QVERIFY(file.open(QIODevice::WriteOnly));

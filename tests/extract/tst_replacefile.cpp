@@ -1,5 +1,7 @@
 // Writing a file whole or not at all: what replaceFile keeps of the file it replaces, where it
 // refuses, and that it never leaves its temporary file behind.
+#include "ChildProcess.h"
+#include "extract/OutputFileDevice.h"
 #include "extract/ReplaceFile.h"
 #include "extract/TemporaryFiles.h"
 
@@ -14,7 +16,6 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -43,41 +44,16 @@ QStringList namesIn(const QString& folder) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// The id of a process that has ended.
-pid_t endedProcessId() {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
-
 // What replaceFile gives in a child process whose files may not grow past `limit` bytes, as
 // on a disk that is full: "failure|reason".
 QByteArray replaceWithFileSizeLimit(const QString& path, const QByteArray& bytes, rlim_t limit) {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
+    return inChildProcess([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit small{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &small);
         const ReplaceOutcome outcome = replaceWith(path, bytes);
-        const QByteArray report =
-            QByteArray::number(int(outcome.failure)) + '|' + outcome.reason.toUtf8();
-        (void)!::write(channel[1], report.constData(), size_t(report.size()));
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    QByteArray report;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, got);
-    ::close(channel[0]);
-    ::waitpid(child, nullptr, 0);
-    return report;
+        return QByteArray::number(int(outcome.failure)) + '|' + outcome.reason.toUtf8();
+    });
 }
 
 } // namespace
@@ -194,7 +170,7 @@ private slots:
         const QString name = dir.filePath(QString(246, QLatin1Char('d')) + ".bmp");
         QString temporary;
         const ReplaceOutcome outcome = replaceFile(name, [&](QIODevice& device) {
-            temporary = static_cast<QFile&>(device).fileName();
+            temporary = static_cast<OutputFileDevice&>(device).fileName();
             return device.write("new") == 3;
         });
         QVERIFY2(outcome.ok(), qPrintable(outcome.reason));

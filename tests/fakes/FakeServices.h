@@ -2,11 +2,11 @@
 
 #include "MemorySettings.h"
 #include "ScriptedDialogs.h"
-#include "services/Services.h"
 #include "platform/Clipboard.h"
 #include "platform/FileSystem.h"
 #include "platform/PresentationApplication.h"
 #include "platform/Shell.h"
+#include "services/Services.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -66,6 +66,11 @@ struct FakeEnvironment {
     int endedWith = -1;
     Services services;
 };
+
+// The environment's services over another presentation application, and another settings store
+// when one is given.
+Services servicesWith(FakeEnvironment& env, PresentationAutomation& automation,
+                      SettingsStore* settings = nullptr);
 
 // Thrown by the fake endProgram so that a test sees the program end at that point.
 struct ProgramEnded {

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "platform/AppError.h"
 #include "platform/SettingsBackend.h"
 #include "services/Constants.h"
@@ -7,35 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
-#include <functional>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
-
-// Runs `work` in a child process and returns what it gave: a test of a disk that fills up
-// sets limits that must not outlive it.
-QByteArray inChildProcess(const std::function<QByteArray()>& work) {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        const QByteArray result = work();
-        (void)!::write(channel[1], result.constData(), size_t(result.size()));
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    QByteArray result;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        result.append(buffer, got);
-    ::close(channel[0]);
-    ::waitpid(child, nullptr, 0);
-    return result;
-}
 
 // Lets files grow to `bytes` (or without limit) in this process.
 void limitFileSize(rlim_t bytes) {
