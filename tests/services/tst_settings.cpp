@@ -18,6 +18,13 @@ void limitFileSize(rlim_t bytes) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+// What a second reader of the file (a restart) finds under the key.
+QString storedValue(const QString& file, const QString& key) {
+    QSettings reader(file, QSettings::IniFormat);
+    reader.beginGroup(product::settingsSection);
+    return reader.value(key).toString();
+}
+
 } // namespace
 
 class SettingsTest : public QObject {
@@ -59,10 +66,8 @@ private slots:
             QCOMPARE(store.get(settingkey::OutputFolder), QString("/home/user/out/"));
         }
         // A second reader of the same file (a restart) sees the values, written at once.
-        QSettings reader(file, QSettings::IniFormat);
-        reader.beginGroup(product::settingsSection);
-        QCOMPARE(reader.value("Output Folder").toString(), QString("/home/user/out/"));
-        QCOMPARE(reader.value("Option1").toString(), QString("False"));
+        QCOMPARE(storedValue(file, "Output Folder"), QString("/home/user/out/"));
+        QCOMPARE(storedValue(file, "Option1"), QString("False"));
     }
 
     void emptyValueIsStoredNotDefaulted() {
@@ -113,10 +118,8 @@ private slots:
             return steps;
         });
         QCOMPARE(outcome, QByteArray("failed|ppt|stored"));
-        QSettings reader(file, QSettings::IniFormat);
-        reader.beginGroup(product::settingsSection);
-        QCOMPARE(reader.value("Option1").toString(), QString("True"));
-        QCOMPARE(reader.value("Extension").toString(), QString("ppt"));
+        QCOMPARE(storedValue(file, "Option1"), QString("True"));
+        QCOMPARE(storedValue(file, "Extension"), QString("ppt"));
     }
 
     void aValueThatWasNeverStoredIsNotRead() {
