@@ -1,12 +1,30 @@
 #include "DesktopFolder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
-QString GetDesktopFolder() {
-    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    while (desktop.size() > 1 && desktop.endsWith(QLatin1Char('/')))
-        desktop.chop(1);
-    if (desktop.isEmpty() || desktop == QStringLiteral("/"))
+namespace {
+
+QString withOneSlash(QString folder) {
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    if (folder.isEmpty() || folder == QStringLiteral("/"))
         return QStringLiteral("/");
-    return desktop + QLatin1Char('/');
+    return folder + QLatin1Char('/');
+}
+
+} // namespace
+
+QString defaultOutputFolder(const QString& desktop, const QString& home) {
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return withOneSlash(desktop);
+    if (!home.isEmpty() && QFileInfo(home).isDir())
+        return withOneSlash(home);
+    return QStringLiteral("/");
+}
+
+QString GetDesktopFolder() {
+    return defaultOutputFolder(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                               QDir::homePath());
 }

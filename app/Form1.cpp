@@ -1,13 +1,13 @@
 #include "Form1.h"
 
 #include "AppIcon.h"
-#include "services/Constants.h"
-#include "services/FolderPicker.h"
-#include "services/Services.h"
 #include "extract/ApplicationChecks.h"
 #include "extract/PictureBox.h"
 #include "filelist/FileListView.h"
 #include "platform/Dialogs.h"
+#include "services/Constants.h"
+#include "services/FolderPicker.h"
+#include "services/Services.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

@@ -5,6 +5,7 @@
 #include <optional>
 
 class FileListView;
+class GuardedHandler;
 class PictureBox;
 class QGroupBox;
 class QLineEdit;
@@ -85,6 +86,8 @@ private:
     void ApplySkin();
     void SetApplicationTitle();
     void loadHandPointer();
+    // Stores both format options (steps 100 and 102 of their click handlers).
+    void saveFormatOptions(GuardedHandler& handler);
     void Form_Unload();
 
     Services& services_;

@@ -3,20 +3,21 @@
 #include "DesktopFolder.h"
 #include "Form1.h"
 #include "HandCursor.h"
-#include "services/ApplicationTitle.h"
-#include "services/Constants.h"
-#include "services/Services.h"
 #include "extract/ApplicationChecks.h"
 #include "filelist/FileListView.h"
 #include "filelist/SampleFiles.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "services/ApplicationTitle.h"
+#include "services/Constants.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 
@@ -55,9 +56,10 @@ void Form1::Form_Load() {
     handler.step(138, [&] { CheckPowerPointInstalled(services_); });
 }
 
+// The title is given to each message box by name. It is not the toolkit's display name: that
+// one would be added to the end of every window title on the title bar.
 void Form1::SetApplicationTitle() {
     services_.applicationTitle = makeApplicationTitle(product::name);
-    QApplication::setApplicationDisplayName(services_.applicationTitle);
 }
 
 void Form1::ApplySkin() {
@@ -65,16 +67,25 @@ void Form1::ApplySkin() {
     const auto attributes = services_.fileSystem.attributes(skinFile);
     if (!attributes || (*attributes & (attr::Directory | attr::Hidden | attr::System)))
         return;
-    const QColor buttonFace = palette().color(QPalette::Button);
+    // The system's button face: the window's own palette holds the design's white.
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     auto paintButtonFace = [&](QWidget* widget) {
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Window, buttonFace);
+        if (qobject_cast<QPushButton*>(widget))
+            palette.setColor(QPalette::Button, buttonFace);
         widget->setPalette(palette);
     };
     paintButtonFace(this);
     for (QWidget* control :
          std::initializer_list<QWidget*>{Frame1, Frame2, Frame3, Option1, Option2})
         paintButtonFace(control);
+    // The push buttons take the button face in place of the design's white; the skin's own
+    // button colours, where it has them, come over it.
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{PushButton1, PushButton2, PushButton3, PushButton4,
+                                         PushButton5, PushButton6, PushButton7})
+        paintButtonFace(button);
     QFile skin(skinFile);
     if (!skin.open(QIODevice::ReadOnly))
         throw AppError(75, QStringLiteral("Path/File access error: ") + skinFile);

@@ -1,16 +1,18 @@
 // Handlers of the file list: editing it, and what is dropped on it.
 #include "Form1.h"
-#include "services/Services.h"
 #include "filelist/FileListView.h"
 #include "filelist/ListEditing.h"
+#include "services/Services.h"
 
 void Form1::ListView1_DblClick() {
-    RemoveSelectedItem(*ListView1, isBusy());
+    GuardedHandler handler(services_.errors, location::form1(QStringLiteral("ListView1_DblClick")));
+    handler.step(100, [&] { RemoveSelectedItem(*ListView1, isBusy()); });
 }
 
 void Form1::ListView1_KeyDown(int key) {
+    GuardedHandler handler(services_.errors, location::form1(QStringLiteral("ListView1_KeyDown")));
     if (key == Qt::Key_Delete)
-        RemoveSelectedItem(*ListView1, isBusy());
+        handler.step(100, [&] { RemoveSelectedItem(*ListView1, isBusy()); });
 }
 
 void Form1::PushButton5_Click() {

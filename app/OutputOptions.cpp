@@ -8,20 +8,32 @@
 #include <QRadioButton>
 #include <QSlider>
 
+// A settings store that cannot be written is reported by each of these handlers; the window
+// stays and the control keeps what the user chose.
 void Form1::Text1_Change() {
-    services_.settings.save(settingkey::OutputFolder, Text1->text());
+    GuardedHandler handler(services_.errors, location::form1(QStringLiteral("Text1_Change")));
+    handler.step(100, [&] { services_.settings.save(settingkey::OutputFolder, Text1->text()); });
 }
 
 void Form1::Option1_Click() {
-    services_.settings.save(settingkey::Option1, boolToSetting(Option1->isChecked()));
-    services_.settings.save(settingkey::Option2, boolToSetting(Option2->isChecked()));
-    Slider1->setEnabled(false);
+    GuardedHandler handler(services_.errors, location::form1(QStringLiteral("Option1_Click")));
+    saveFormatOptions(handler);
+    handler.step(104, [&] { Slider1->setEnabled(false); });
 }
 
 void Form1::Option2_Click() {
-    services_.settings.save(settingkey::Option1, boolToSetting(Option1->isChecked()));
-    services_.settings.save(settingkey::Option2, boolToSetting(Option2->isChecked()));
-    Slider1->setEnabled(true);
+    GuardedHandler handler(services_.errors, location::form1(QStringLiteral("Option2_Click")));
+    saveFormatOptions(handler);
+    handler.step(104, [&] { Slider1->setEnabled(true); });
+}
+
+void Form1::saveFormatOptions(GuardedHandler& handler) {
+    handler.step(100, [&] {
+        services_.settings.save(settingkey::Option1, boolToSetting(Option1->isChecked()));
+    });
+    handler.step(102, [&] {
+        services_.settings.save(settingkey::Option2, boolToSetting(Option2->isChecked()));
+    });
 }
 
 void Form1::PushButton7_Click() {

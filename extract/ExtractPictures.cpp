@@ -1,18 +1,13 @@
 #include "ExtractPictures.h"
 
-#include "BmpWriter.h"
 #include "ClipboardCapture.h"
-#include "DeleteFileQuiet.h"
-#include "JpegWriter.h"
 #include "OutputStem.h"
 #include "PictureCanvas.h"
+#include "PictureFile.h"
 #include "platform/AppError.h"
 #include "platform/Clipboard.h"
 #include "platform/PresentationApplication.h"
-#include "services/Services.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -62,12 +57,6 @@ std::vector<PictureShape> collectPictureShapes(PresentationApplication& applicat
     return pictures;
 }
 
-std::uint8_t qualityByte(int quality) {
-    if (quality < 0 || quality > std::numeric_limits<std::uint8_t>::max())
-        throw overflow();
-    return std::uint8_t(quality);
-}
-
 } // namespace
 
 bool isPictureShapeName(const QString& shapeName) {
@@ -99,22 +88,9 @@ void ExtractPictures(const ExtractionSetup& setup, const QString& path) {
                                          QString::number(picture.shape), picture.name));
         setup.canvas.setPicture(captured);
 
-        const QString bmpName = stem + QStringLiteral(".bmp");
-        SaveBMP(setup.canvas.image(), bmpName);
-        while (!FileExists(setup.fileSystem, bmpName)) {
-            QCoreApplication::processEvents();
-            QThread::msleep(1);
-        }
-
-        if (setup.output.jpgChosen()) {
-            const QString jpgName = stem + QStringLiteral(".jpg");
-            SaveJPG(setup.canvas.image(), jpgName, qualityByte(setup.output.quality()));
-            DeleteFileQuiet(setup.fileSystem, bmpName);
-            if (setup.written)
-                setup.written(jpgName);
-        } else if (setup.written) {
-            setup.written(bmpName);
-        }
+        const QString fileName = WritePictureFile(setup, setup.canvas.image(), stem);
+        if (setup.written)
+            setup.written(fileName);
     }
     attached->quit();
 }

@@ -7,6 +7,7 @@ class CaptureCanvas;
 class FileSystem;
 class PictureClipboard;
 class PresentationAutomation;
+class RunOutputNames;
 
 // The output choices, read afresh at every picture, so that a change during a run takes
 // effect from the next picture.
@@ -29,6 +30,8 @@ struct ExtractionSetup {
     OutputChoices output;
     // Told of every file that stays written (optional).
     std::function<void(const QString& fileName)> written = {};
+    // The names the run has written so far; without it a picture replaces any file of its name.
+    RunOutputNames* names = nullptr;
 };
 
 // A shape is a picture shape when its lower-cased name contains this.
@@ -36,7 +39,7 @@ bool isPictureShapeName(const QString& shapeName);
 
 // Writes every picture shape of the presentation as a numbered BMP or JPEG file. Opens it in
 // the presentation application, collects the picture shapes slide by slide, then for each one
-// selects, copies and captures it, writes the BMP, waits until it exists, and when JPEG is
-// chosen writes the JPEG and deletes the BMP; the application quits at the end. Any failure
+// selects, copies and captures it and writes it as a BMP or JPEG file (WritePictureFile); the
+// application quits at the end. Any failure
 // (AppError) ends the presentation at that point, without the quit; files written stay.
 void ExtractPictures(const ExtractionSetup& setup, const QString& path);

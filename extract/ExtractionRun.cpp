@@ -1,6 +1,7 @@
 #include "ExtractionRun.h"
 
 #include "ApplicationChecks.h"
+#include "RunOutputNames.h"
 #include "filelist/AddFolder.h"
 #include "filelist/FileListView.h"
 #include "platform/Dialogs.h"
@@ -46,8 +47,15 @@ void ExtractionRun::run() {
 }
 
 void ExtractionRun::extractListedFiles(GuardedHandler& handler) {
-    const ExtractionSetup setup{services_.automation, services_.clipboard, services_.fileSystem,
-                                canvas_, output_};
+    // The pictures of one run never replace each other, whatever their presentations are named.
+    RunOutputNames names;
+    const ExtractionSetup setup{services_.automation,
+                                services_.clipboard,
+                                services_.fileSystem,
+                                canvas_,
+                                output_,
+                                {},
+                                &names};
     handler.step(110, [&] { pointerOwner_.setCursor(Qt::WaitCursor); });
     // The count is taken once: items added during the run are not visited.
     int count = 0;

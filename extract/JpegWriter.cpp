@@ -68,13 +68,21 @@ JpegEncoding encodeJpeg(const QImage& picture, int quality) {
 void SaveJPG(const QImage& picture, const QString& fileName, std::uint8_t quality) {
     const JpegEncoding encoding = encodeJpeg(picture, quality);
     int status = encoding.status;
+    QString cause;
     if (status == jpegstatus::Ok) {
         const ReplaceOutcome outcome = replaceFile(fileName, [&](QIODevice& device) {
             return device.write(encoding.bytes) == encoding.bytes.size();
         });
         status = statusOf(outcome.failure);
+        if (status == jpegstatus::Win32Error)
+            cause = outcome.reason;
     }
-    if (status != jpegstatus::Ok)
-        throw AppError(5, QStringLiteral("Cannot save the image. GDI+ Error:") +
-                              QString::number(status));
+    if (status == jpegstatus::Ok)
+        return;
+    QString description =
+        QStringLiteral("Cannot save the image. GDI+ Error:") + QString::number(status);
+    // A failure of the system names its cause, such as "No space left on device".
+    if (!cause.isEmpty())
+        description += QStringLiteral(" (") + cause + QLatin1Char(')');
+    throw AppError(5, description);
 }

@@ -27,5 +27,6 @@ struct JpegEncoding {
 JpegEncoding encodeJpeg(const QImage& picture, int quality);
 
 // Writes the picture as a JPEG file at the quality, replacing a file of that name whole.
-// Throws AppError(5, "Cannot save the image. GDI+ Error:" + status) when it cannot.
+// Throws AppError(5, "Cannot save the image. GDI+ Error:" + status) when it cannot; when the
+// file could not be created, written or put in place, the system's cause follows in brackets.
 void SaveJPG(const QImage& picture, const QString& fileName, std::uint8_t quality);

@@ -1,9 +1,11 @@
 #include "ReplaceFile.h"
 
+#include "OutputFileDevice.h"
+#include "TemporaryFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <filesystem>
 #include <system_error>
 
@@ -22,20 +24,35 @@ QString finalName(const QString& fileName) {
     return file.isSymLink() ? fileName : file.filePath();
 }
 
-// Creates a file of a new name beside `target` (created only if no such file exists, so
-// nothing else is overwritten; the process's umask gives its permissions, as for any new
-// file). False when no name could be made.
-bool openTemporary(const QString& target, QFile& file) {
+// Creates a temporary file of a new name in the folder of `target` (created only if no such
+// file exists, so nothing else is overwritten; the process's umask gives its permissions, as
+// for any new file). False when no name could be made.
+bool openTemporary(const QString& target, OutputFileDevice& file) {
+    const QString folder = QFileInfo(target).absolutePath();
     for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
-        file.setFileName(target + QLatin1Char('.') +
-                         QString::number(QRandomGenerator::global()->generate(), 36));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (file.create(temporaryFileName(folder)))
             return true;
-        if (!file.exists())
-            return false; // a failure other than the name being taken
+        if (!file.nameWasTaken())
+            return false;
     }
     return false;
 }
+
+// Deletes the temporary file unless it was put in place: whatever way the writing ends, no
+// partial file stays to fill the disk.
+class TemporaryGuard {
+public:
+    explicit TemporaryGuard(OutputFileDevice& file) : file_(file) {}
+    ~TemporaryGuard() {
+        if (!kept_)
+            file_.discard();
+    }
+    void keep() { kept_ = true; }
+
+private:
+    OutputFileDevice& file_;
+    bool kept_ = false;
+};
 
 } // namespace
 
@@ -51,28 +68,22 @@ ReplaceOutcome replaceFile(const QString& fileName,
     if (existing.exists() && !existing.isWritable())
         return {Failure::CannotCreate, QStringLiteral("the existing file is not writable")};
 
-    QFile temporary;
+    OutputFileDevice temporary;
     if (!openTemporary(target, temporary))
         return {Failure::CannotCreate, temporary.errorString()};
+    TemporaryGuard guard(temporary);
     if (existing.exists())
-        temporary.setPermissions(existing.permissions());
-    const bool produced = produce(temporary) && temporary.error() == QFileDevice::NoError;
-    if (produced)
-        temporary.close(); // writes out what is buffered; a failure shows in error()
-    if (!produced || temporary.error() != QFileDevice::NoError) {
-        const QString reason = temporary.errorString();
-        temporary.remove();
-        return {Failure::CannotWrite, reason};
-    }
+        QFile::setPermissions(temporary.fileName(), existing.permissions());
+    if (!produce(temporary) || !temporary.finish())
+        return {Failure::CannotWrite, temporary.errorString()};
     // The rename puts the whole file in place in one step, replacing any file of the name. The
     // file is not flushed to disk first: a run that stops half-way still leaves whole files
     // only, and a flush per picture would cost more than the whole extraction of it.
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
                             QFile::encodeName(target).toStdString(), error);
-    if (error) {
-        temporary.remove();
+    if (error)
         return {Failure::CannotReplace, QString::fromStdString(error.message())};
-    }
+    guard.keep();
     return {};
 }

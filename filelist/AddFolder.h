@@ -39,8 +39,11 @@ FolderCollection StartFolderCollection(FileSystem& fileSystem, const QString& fo
 // Extends the collection with the sub-folders of its folders, level by level (all levels when
 // `recurse`): first the folders given, then every first-level sub-folder, then the second
 // level, and so on. Left out, with everything below them: folders that are not folders any
-// more, paths too long to search, unsafe or overlong names, hidden system folders, and linked
-// folders that lead back onto one of their own parents. A folder whose listing is denied or
+// more, paths too long to search, unsafe or overlong names, hidden system folders, linked
+// folders that lead back onto one of their own parents, and folders the walk has taken already
+// (the same device and inode, reached again through a link): each folder is walked once, at
+// the first path that reaches it. Only links are resolved; a plain folder's resolved path is
+// its parent's and its name. A folder whose listing is denied or
 // gone is removed. Lets pending events run per folder and per sub-folder. Failures of single
 // steps are reported and the walk goes on.
 void GetSubDirectories2016(FileSystem& fileSystem, ErrorReporter& errors, FolderCollection& folders,

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -46,6 +47,35 @@ qsizetype indexOfPath(const FolderCollection& folders, const QString& path) {
     return -1;
 }
 
+struct IdentityHash {
+    std::size_t operator()(const FileIdentity& identity) const {
+        return std::hash<std::uint64_t>()(identity.inode) ^
+               (std::hash<std::uint64_t>()(identity.device) << 1);
+    }
+};
+
+// The folders one scan has taken, by identity: a folder reached again (through a link) is not
+// walked twice, however the links between folders run.
+using TakenFolders = std::unordered_set<FileIdentity, IdentityHash>;
+
+// Whether a folder is new to the scan; it counts as taken from now on. A folder whose identity
+// cannot be read is not taken.
+bool takeFolder(FileSystem& fileSystem, TakenFolders& taken, const QString& path) {
+    const std::optional<FileIdentity> identity = fileSystem.identity(path);
+    return identity && taken.insert(*identity).second;
+}
+
+// The resolved path of a sub-folder. Only a link is resolved; a plain folder lies where its
+// parent's resolved path and its name say.
+QString resolvedSubfolder(FileSystem& fileSystem, const ScanFolder& parent, const QString& name,
+                          const QString& path) {
+    const std::optional<std::uint32_t> attributes = fileSystem.attributes(path);
+    if ((attributes && (*attributes & attr::ReparsePoint)) || !parent.chain)
+        return fileSystem.canonicalPath(path);
+    const QString& above = parent.chain->canonical;
+    return above.endsWith(QLatin1Char('/')) ? above + name : above + QLatin1Char('/') + name;
+}
+
 FileSystem::SubfolderListing listSubfolders(FileSystem& fileSystem, const QString& folder) {
     try {
         return fileSystem.listSubfolders(folder);
@@ -56,7 +86,7 @@ FileSystem::SubfolderListing listSubfolders(FileSystem& fileSystem, const QStrin
 
 // Lists the sub-folders of every folder of one level, in order, and returns them as the next
 // level. A folder whose listing is denied or gone is removed from `level`.
-FolderCollection listLevel(FileSystem& fileSystem, GuardedHandler& handler,
+FolderCollection listLevel(FileSystem& fileSystem, GuardedHandler& handler, TakenFolders& taken,
                            FolderCollection& level) {
     FolderCollection found;
     qsizetype index = 0;
@@ -94,11 +124,15 @@ FolderCollection listLevel(FileSystem& fileSystem, GuardedHandler& handler,
                     continue;
                 handler.step(132, [&] {
                     const QString path = folder.path + name + QLatin1Char('/');
+                    const QString plainPath = withoutTrailingSlash(path);
                     // A linked folder that resolves onto this folder or one above it would
-                    // walk the same files again, without end.
-                    const QString canonical = fileSystem.canonicalPath(withoutTrailingSlash(path));
+                    // walk the same files again, without end; one that leads to a folder
+                    // this scan has taken already would walk them a second time.
+                    const QString canonical =
+                        resolvedSubfolder(fileSystem, folder, name, plainPath);
                     if (canonical.isEmpty() ||
-                        (folder.chain && folder.chain->isOnOrAbove(canonical)))
+                        (folder.chain && folder.chain->isOnOrAbove(canonical)) ||
+                        !takeFolder(fileSystem, taken, plainPath))
                         return;
                     found.append(ScanFolder{path, std::make_shared<const FolderChain>(
                                                       FolderChain{canonical, folder.chain})});
@@ -116,10 +150,13 @@ FolderCollection listLevel(FileSystem& fileSystem, GuardedHandler& handler,
 void GetSubDirectories2016(FileSystem& fileSystem, ErrorReporter& errors, FolderCollection& folders,
                            bool recurse) {
     GuardedHandler handler(errors, location::GetSubDirectories);
+    TakenFolders taken;
+    for (const ScanFolder& folder : folders)
+        takeFolder(fileSystem, taken, withoutTrailingSlash(folder.path));
     std::vector<FolderCollection> levels;
-    levels.push_back(listLevel(fileSystem, handler, folders));
+    levels.push_back(listLevel(fileSystem, handler, taken, folders));
     while (recurse && !levels.back().isEmpty()) {
-        FolderCollection next = listLevel(fileSystem, handler, levels.back());
+        FolderCollection next = listLevel(fileSystem, handler, taken, levels.back());
         levels.push_back(std::move(next));
     }
     for (const FolderCollection& level : levels) {

@@ -16,6 +16,13 @@ inline constexpr std::uint32_t Archive = 32;
 inline constexpr std::uint32_t ReparsePoint = 1024;
 } // namespace attr
 
+// What tells one file or folder from every other: its device and its inode.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // The file system as the program uses it. Tests substitute failures (a folder that cannot be
 // listed) that root cannot produce.
 class FileSystem {
@@ -31,10 +38,13 @@ public:
 
     // The attribute word of a path, or nothing when it cannot be read.
     virtual std::optional<std::uint32_t> attributes(const QString& path) = 0;
-    // Names of files (not folders) in a folder matching the wildcard, in directory order.
+    // Names of files (not folders) in a folder matching the wildcard, in directory order. Both
+    // listings leave out names that are not valid UTF-8: no text could name such a file again.
     virtual QStringList listFiles(const QString& folder, const QString& pattern) = 0;
     // Names of the sub-folders of a folder (links to folders included).
     virtual SubfolderListing listSubfolders(const QString& folder) = 0;
+    // The identity of what the path names, links followed; nothing when it cannot be read.
+    virtual std::optional<FileIdentity> identity(const QString& path) = 0;
     // Whether the folder is the root of the file system.
     virtual bool isRoot(const QString& folder) = 0;
     // The folder's canonical path (links resolved), or empty.
@@ -54,6 +64,7 @@ public:
     std::optional<std::uint32_t> attributes(const QString& path) override;
     QStringList listFiles(const QString& folder, const QString& pattern) override;
     SubfolderListing listSubfolders(const QString& folder) override;
+    std::optional<FileIdentity> identity(const QString& path) override;
     bool isRoot(const QString& folder) override;
     QString canonicalPath(const QString& path) override;
     bool canOpen(const QString& path) override;

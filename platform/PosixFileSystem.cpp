@@ -21,16 +21,25 @@ QString joined(const QString& folder, const QByteArray& name) {
     return result + QFile::decodeName(name);
 }
 
-// Calls `visit(name, statOfEntry)` for every entry of a folder except "." and "..".
+// Whether the bytes of a name are the UTF-8 of a text: only then does the text lead back to
+// this name and no other.
+bool isTextName(const QByteArray& name, QString& text) {
+    text = QFile::decodeName(name);
+    return QFile::encodeName(text) == name;
+}
+
+// Calls `visit(name)` for every entry of a folder except ".", "..", and names that are not
+// valid UTF-8.
 template <typename Visit> int forEachEntry(const QString& folder, Visit visit) {
     DIR* dir = ::opendir(native(folder).constData());
     if (!dir)
         return errno;
     while (dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
+        QString text;
+        if (name == "." || name == ".." || !isTextName(name, text))
             continue;
-        visit(name);
+        visit(name, text);
     }
     ::closedir(dir);
     return 0;
@@ -68,23 +77,22 @@ std::optional<std::uint32_t> PosixFileSystem::attributes(const QString& path) {
 
 QStringList PosixFileSystem::listFiles(const QString& folder, const QString& pattern) {
     QStringList names;
-    forEachEntry(folder, [&](const QByteArray& name) {
+    forEachEntry(folder, [&](const QByteArray& name, const QString& text) {
         struct stat info {};
         if (::stat(native(joined(folder, name)).constData(), &info) != 0 || S_ISDIR(info.st_mode))
             return;
-        const QString decoded = QFile::decodeName(name);
-        if (wildcardMatch(pattern, decoded))
-            names.append(decoded);
+        if (wildcardMatch(pattern, text))
+            names.append(text);
     });
     return names;
 }
 
 FileSystem::SubfolderListing PosixFileSystem::listSubfolders(const QString& folder) {
     SubfolderListing listing;
-    const int failure = forEachEntry(folder, [&](const QByteArray& name) {
+    const int failure = forEachEntry(folder, [&](const QByteArray& name, const QString& text) {
         struct stat info {};
         if (::stat(native(joined(folder, name)).constData(), &info) == 0 && S_ISDIR(info.st_mode))
-            listing.names.append(QFile::decodeName(name));
+            listing.names.append(text);
     });
     if (failure == EACCES || failure == EPERM)
         listing.status = ListStatus::PermissionDenied;
@@ -93,6 +101,13 @@ FileSystem::SubfolderListing PosixFileSystem::listSubfolders(const QString& fold
     else if (failure != 0)
         listing.status = ListStatus::OtherFailure;
     return listing;
+}
+
+std::optional<FileIdentity> PosixFileSystem::identity(const QString& path) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(native(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
 }
 
 bool PosixFileSystem::isRoot(const QString& folder) {

@@ -1,10 +1,13 @@
 #include "Dialogs.h"
+#include "OpenFilesDialog.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
 
 Dialogs::Answer QtDialogs::messageBox(const QString& text, const QString& title, Buttons buttons,
                                       Icon icon) {
@@ -12,6 +15,19 @@ Dialogs::Answer QtDialogs::messageBox(const QString& text, const QString& title,
                     buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
                                               : QMessageBox::Ok,
                     parent_);
+    // Qt centres a box over a parent that shows; before the window first shows (the start-up
+    // reports) the box is centred on the screen, as the window will be. The box takes its
+    // final size when it shows.
+    if (!parent_ || !parent_->isVisible()) {
+        if (const QScreen* screen =
+                parent_ ? parent_->screen() : QGuiApplication::primaryScreen()) {
+            box.setWindowModality(Qt::ApplicationModal);
+            box.show();
+            const QRect frame = box.frameGeometry();
+            box.move(screen->availableGeometry().center() -
+                     QPoint(frame.width() / 2, frame.height() / 2));
+        }
+    }
     const int chosen = box.exec();
     if (buttons == Buttons::Ok)
         return Answer::Ok;
@@ -28,13 +44,7 @@ QString QtDialogs::inputBox(const QString& prompt, const QString& title,
 
 Dialogs::OpenFileResult QtDialogs::openFiles(const QString& title, const QStringList& filters) {
     QFileDialog dialog(parent_, title);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // Qt's own dialog matches the filter patterns without regard to letter case.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setNameFilters(filters);
-    if (!filters.isEmpty())
-        dialog.selectNameFilter(filters.first());
+    setUpOpenFilesDialog(dialog, filters);
     OpenFileResult result;
     if (dialog.exec() != QDialog::Accepted)
         return result;

@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <memory>
 #include <optional>
-
-class QSettings;
 
 // Per-user text values addressed by section and key.
 class SettingsBackend {
@@ -15,17 +12,17 @@ public:
     virtual void write(const QString& section, const QString& key, const QString& value) = 0;
 };
 
-// QSettings in INI format in the user's configuration folder.
+// QSettings in INI format in the user's configuration folder. Every read and write opens the
+// file afresh, so each write is judged on its own and a failed one leaves no trace in reads.
 class IniSettingsBackend : public SettingsBackend {
 public:
     // The organisation names the file; `fileName` overrides where it lives (tests).
     explicit IniSettingsBackend(const QString& organisation, const QString& fileName = {});
-    ~IniSettingsBackend() override;
 
     std::optional<QString> read(const QString& section, const QString& key) override;
     void write(const QString& section, const QString& key, const QString& value) override;
     QString fileName() const;
 
 private:
-    std::unique_ptr<QSettings> settings_;
+    QString fileName_;
 };

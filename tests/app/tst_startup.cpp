@@ -4,12 +4,15 @@
 #include "app/HandCursor.h"
 #include "extract/ApplicationChecks.h"
 #include "filelist/FileListView.h"
+#include "platform/SettingsBackend.h"
 #include "services/Constants.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QtTest>
@@ -52,6 +55,35 @@ QList<int> reportedLines(const ScriptedDialogs& dialogs) {
         lines.append(shown.text.mid(at + 8, shown.text.indexOf('\r', at) - at - 8).toInt());
     }
     return lines;
+}
+
+// The window over the fake environment, but with its settings in an INI file that cannot be
+// written: the file's folder is a file.
+struct UnwritableSettingsWindow {
+    UnwritableSettingsWindow() {
+        QFile blocker(folder.filePath("blocker"));
+        blocker.open(QIODevice::WriteOnly);
+    }
+
+    IdleAutomation automation;
+    FakeEnvironment env{&automation};
+    QTemporaryDir folder;
+    IniSettingsBackend backend{product::settingsOrganisation, folder.filePath("blocker/s.ini")};
+    SettingsStore settings{backend};
+    Services services{servicesWith(env, automation, &settings)};
+    Form1 form{services};
+};
+
+// "procedure at line N" of every error report shown.
+QStringList reportedSteps(const ScriptedDialogs& dialogs) {
+    QStringList steps;
+    for (const auto& shown : dialogs.messages()) {
+        if (shown.title != QStringLiteral("Application Error"))
+            continue;
+        const QString where = shown.text.section(QStringLiteral("\r\n"), 1).section('\r', 0, 0);
+        steps.append(where.mid(where.lastIndexOf('.') + 1));
+    }
+    return steps;
 }
 
 } // namespace
@@ -144,6 +176,68 @@ private slots:
         QCOMPARE(form.windowTitle(), product::name);
     }
 
+    void startUpAgainstAnUnwritableIniStoreReportsAndGoesOn() {
+        UnwritableSettingsWindow window;
+        window.form.Form_Load();
+        // The sample record is tried again at 124 because the failed write at 108 left nothing
+        // to read; the folder text cannot be stored either.
+        QCOMPARE(reportedSteps(window.env.dialogs),
+                 QStringList({"Form_Load at line 108", "Form_Load at line 124",
+                              "Text1_Change at line 100"}));
+        QCOMPARE(window.form.Text1->text(), GetDesktopFolder());
+        QCOMPARE(window.form.windowTitle(), product::name);
+    }
+
+    void typingAndChoosingWithAnUnwritableIniStoreAreReported() {
+        UnwritableSettingsWindow window;
+        window.form.show();
+        QTest::keyClicks(window.form.Text1, "/o");
+        window.form.Option2->click();
+        QCOMPARE(reportedSteps(window.env.dialogs),
+                 QStringList({"Text1_Change at line 100", "Text1_Change at line 100",
+                              "Option2_Click at line 100", "Option2_Click at line 102"}));
+        QVERIFY(window.form.isVisible());
+        QCOMPARE(window.form.Text1->text(), QString("/o"));
+        QVERIFY(window.form.Option2->isChecked());
+        QVERIFY(window.form.Slider1->isEnabled());
+    }
+
+    void defaultOutputFolder_data() {
+        QTest::addColumn<bool>("desktopExists");
+        QTest::addColumn<bool>("homeExists");
+        QTest::addColumn<QString>("expected"); // relative to the test's home, or absolute
+        QTest::newRow("desktop") << true << true << "home/Desktop/";
+        QTest::newRow("no desktop") << false << true << "home/";
+        QTest::newRow("neither") << false << false << "/";
+    }
+    void defaultOutputFolder() {
+        QFETCH(bool, desktopExists);
+        QFETCH(bool, homeExists);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        if (homeExists)
+            QVERIFY(QDir().mkpath(home));
+        if (desktopExists)
+            QVERIFY(QDir().mkpath(home + "/Desktop"));
+        const QString wanted = expected.startsWith('/') ? expected : dir.filePath(expected);
+        QCOMPARE(::defaultOutputFolder(home + "/Desktop", home), wanted);
+        QCOMPARE(::defaultOutputFolder(home + "/Desktop//", home + "//"), wanted);
+    }
+
+    void firstStartWithoutADesktopFolderOffersTheHomeFolder() {
+        QTemporaryDir home;
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        IdleAutomation automation;
+        FakeEnvironment env(&automation);
+        Form1 form(env.services);
+        form.Form_Load();
+        qputenv("HOME", savedHome);
+        QCOMPARE(form.Text1->text(), home.path() + "/");
+        QVERIFY(env.dialogs.messages().isEmpty());
+    }
+
     void missingApplicationEndsTheProgramWithItsMessage() {
         FakeEnvironment env; // creating the application fails
         Form1 form(env.services);
@@ -176,17 +270,35 @@ private slots:
         QVERIFY(!form.handPointer().has_value());
     }
 
-    void skinPaintsFramesWithButtonFaceAndAppliesStyleSheet() {
+    void skinPaintsWithTheSystemButtonFaceAndAppliesStyleSheet() {
         IdleAutomation automation;
         FakeEnvironment env(&automation);
-        writeFile(env.services.programFolder + "/x/o.cjs", "QPushButton { color: rgb(1, 2, 3); }");
+        writeFile(env.services.programFolder + "/x/o.cjs", "QLabel { color: rgb(1, 2, 3); }");
         Form1 form(env.services);
         QCOMPARE(form.Frame1->palette().color(QPalette::Window), QColor(Qt::white));
+        const QColor face = QApplication::palette().color(QPalette::Button);
+        QVERIFY(face != QColor(Qt::white)); // or the test could not tell them apart
         form.Form_Load();
-        const QColor face = form.palette().color(QPalette::Button);
         QCOMPARE(form.Frame1->palette().color(QPalette::Window), face);
         QCOMPARE(form.Option2->palette().color(QPalette::Window), face);
+        QCOMPARE(form.palette().color(QPalette::Window), face);
+        QCOMPARE(form.PushButton4->palette().color(QPalette::Button), face);
         QVERIFY(qApp->styleSheet().contains("rgb(1, 2, 3)"));
+        qApp->setStyleSheet(QString());
+    }
+
+    void theSkinsButtonFacesReachTheButtons() {
+        IdleAutomation automation;
+        FakeEnvironment env(&automation);
+        const QColor skinFace(10, 120, 30);
+        writeFile(env.services.programFolder + "/x/o.cjs",
+                  "QPushButton { background-color: rgb(10, 120, 30); border: none; }");
+        Form1 form(env.services);
+        form.Form_Load();
+        for (QPushButton* button : {form.PushButton1, form.PushButton7}) {
+            const QImage face = button->grab().toImage();
+            QCOMPARE(face.pixelColor(2, face.height() / 2), skinFace);
+        }
         qApp->setStyleSheet(QString());
     }
 

@@ -4,12 +4,15 @@
 #include "extract/ApplicationChecks.h"
 #include "extract/PictureBox.h"
 #include "filelist/FileListView.h"
+#include "platform/Dialogs.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QtTest>
 
@@ -131,6 +134,29 @@ private slots:
         QVERIFY(shown[0].text.contains("(pps, ppsx).\r\rThis software will open"));
         QCOMPARE(shown[0].buttons, Dialogs::Buttons::Ok);
         QCOMPARE(shown[0].icon, Dialogs::Icon::None);
+    }
+
+    void aReportBeforeTheWindowShowsIsCentredOnTheScreen() {
+        FakeEnvironment env;
+        Form1 form(env.services);
+        QtDialogs dialogs(&form);
+        QRect shownAt;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shownAt = box->frameGeometry();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        dialogs.messageBox(QStringLiteral("Type mismatch"), QStringLiteral("Application Error"),
+                           Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        QVERIFY(shownAt.isValid());
+        const QPoint centre = form.screen()->availableGeometry().center();
+        QVERIFY2((shownAt.center() - centre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("box at %1,%2 %3x%4")
+                                .arg(shownAt.x())
+                                .arg(shownAt.y())
+                                .arg(shownAt.width())
+                                .arg(shownAt.height())));
     }
 
     void iconHasFourImagesOfTheRightDepth() {

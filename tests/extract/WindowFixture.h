@@ -16,17 +16,7 @@ template <typename Automation> struct Window {
 
     FakeEnvironment env;
     Automation automation{env.clipboard};
-    Services services{env.dialogs,
-                      env.settings,
-                      env.fileSystem,
-                      env.shell,
-                      automation,
-                      env.clipboard,
-                      env.errors,
-                      env.services.programFolder,
-                      env.services.samplesFolder,
-                      env.services.applicationTitle,
-                      env.services.endProgram};
+    Services services{servicesWith(env, automation)};
     Form1 form{services};
     QTemporaryDir out;
 };

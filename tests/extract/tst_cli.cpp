@@ -1,11 +1,16 @@
 // slidelifter-cli extracting: the built program run on corpus presentations.
 #include "ExtractionFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 
 using fixture::filesUnder;
 
@@ -22,8 +27,17 @@ struct Outcome {
     QString errors;
 };
 
-Outcome runCli(const QStringList& arguments, bool withoutPlatform = false) {
+// Runs the program; `maxFileBytes` above 0 keeps every file it writes below that size, as on a
+// disk that fills up.
+Outcome runCli(const QStringList& arguments, bool withoutPlatform = false,
+               rlim_t maxFileBytes = 0) {
     QProcess process;
+    if (maxFileBytes > 0)
+        process.setChildProcessModifier([maxFileBytes] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{maxFileBytes, maxFileBytes};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
     if (withoutPlatform) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("QT_QPA_PLATFORM");
@@ -109,6 +123,36 @@ private slots:
         QCOMPARE(lines[2], QStringLiteral("slidelifter-cli: 3 presentations, 2 pictures written, "
                                           "0 shapes skipped, 2 presentations not read"));
         QCOMPARE(filesUnder(out.path()), (QStringList{"413841.bmp", "413842.bmp"}));
+    }
+
+    void presentationsOfOneNameKeepAllTheirPictures() {
+        // One presentation under one name in two folders: the second one's pictures get names
+        // of their own, and the names printed are those written.
+        QTemporaryDir in;
+        QTemporaryDir out;
+        QVERIFY(QDir(in.path()).mkpath("a") && QDir(in.path()).mkpath("b"));
+        QVERIFY(QFile::copy(jpegPpt, in.filePath("a/talk.ppt")));
+        QVERIFY(QFile::copy(jpegPpt, in.filePath("b/talk.ppt")));
+        const Outcome outcome =
+            runCli({"--output", out.path(), in.filePath("a/talk.ppt"), in.filePath("b/talk.ppt")});
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.out,
+                 (QStringList{out.path() + "/talk1.bmp", out.path() + "/talk2.bmp",
+                              out.path() + "/talk1 (2).bmp", out.path() + "/talk2 (2).bmp"}));
+        QCOMPARE(filesUnder(out.path()),
+                 (QStringList{"talk1 (2).bmp", "talk1.bmp", "talk2 (2).bmp", "talk2.bmp"}));
+        QCOMPARE(QImage(out.filePath("talk1 (2).bmp")).size(), QSize(430, 323));
+    }
+
+    void aFullDiskLeavesNoPartialFileAndSaysWhy() {
+        QTemporaryDir out;
+        const Outcome outcome =
+            runCli({"--output", out.path(), jpegPpt}, /*withoutPlatform=*/false, 64 * 1024);
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY(outcome.out.isEmpty());
+        QVERIFY2(outcome.errors.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(outcome.errors));
+        QCOMPARE(filesUnder(out.path()), QStringList());
     }
 
     void badArgumentsExitWithTwoAndWriteNothing_data() {

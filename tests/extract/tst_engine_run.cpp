@@ -2,11 +2,11 @@
 // presentations for the names and formats, corpus files for real-world pictures.
 #include "ExtractionFixture.h"
 #include "WindowFixture.h"
-#include "services/ErrorReport.h"
 #include "deck/Engine.h"
 #include "extract/ExtractionRun.h"
 #include "filelist/FileListView.h"
 #include "fixtures/PptxBuilder.h"
+#include "services/ErrorReport.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,9 +4,11 @@
 #include "FakeServices.h"
 #include "extract/ExtractPictures.h"
 #include "extract/PictureCanvas.h"
+#include "extract/RunOutputNames.h"
 #include "platform/AppError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,7 +32,8 @@ struct Extraction {
                 fileSystem,
                 canvas,
                 {[this] { return folderText; }, [this] { return jpg; }, [this] { return quality; }},
-                [this](const QString& fileName) { written.append(fileName); }};
+                [this](const QString& fileName) { written.append(fileName); },
+                &names};
     }
     void run(const QString& path) { ExtractPictures(setup(), path); }
     // The failure of a run, or an error numbered -1 when it ran through.
@@ -49,6 +52,7 @@ struct Extraction {
     FakeAutomation automation{clipboard};
     TestFileSystem fileSystem;
     PictureCanvas canvas;
+    RunOutputNames names;
     QString folderText;
     bool jpg = false;
     int quality = 85;
@@ -165,29 +169,104 @@ private slots:
             QCOMPARE(written.size(), numberedPicture(k).size());
             QCOMPARE(written.pixel(3, 3), numberedPicture(k).pixel(3, 3));
         }
+        // Run again in JPEG: the BMPs stay, they are files of another kind.
         extraction.jpg = true;
         extraction.run("/in/deck.pptx");
         QCOMPARE(QImage(extraction.out("deck2.jpg")).size(), numberedPicture(2).size());
-        // The JPEG run writes its BMPs over the earlier ones and deletes them.
         QCOMPARE(filesUnder(extraction.dir.path() + "/out"),
-                 (QStringList{"deck1.jpg", "deck2.jpg"}));
+                 (QStringList{"deck1.bmp", "deck1.jpg", "deck2.bmp", "deck2.jpg"}));
         QCOMPARE(extraction.written.mid(2),
                  (QStringList{extraction.out("deck1.jpg"), extraction.out("deck2.jpg")}));
     }
 
-    void theLaterPresentationOfTheSameNameWins() {
+    void presentationsOfOneStemKeepAllTheirPictures_data() {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QList<int>>("pictureCounts");
+        QTest::addColumn<QStringList>("expected"); // as written, in order
+        QTest::newRow("one name in two folders")
+            << QStringList{"/a/deck.pptx", "/b/deck.pptx"} << QList<int>{2, 2}
+            << QStringList{"deck1.bmp", "deck2.bmp", "deck1 (2).bmp", "deck2 (2).bmp"};
+        QTest::newRow("picture 11 and the first of talk1")
+            << QStringList{"/in/talk.ppt", "/in/talk1.pptx"} << QList<int>{11, 1}
+            << QStringList{"talk1.bmp", "talk2.bmp",  "talk3.bmp",  "talk4.bmp",
+                           "talk5.bmp", "talk6.bmp",  "talk7.bmp",  "talk8.bmp",
+                           "talk9.bmp", "talk10.bmp", "talk11.bmp", "talk11 (2).bmp"};
+        QTest::newRow("three of one name")
+            << QStringList{"/a/d.ppt", "/b/d.ppt", "/c/d.pptx"} << QList<int>{1, 1, 1}
+            << QStringList{"d1.bmp", "d1 (2).bmp", "d1 (3).bmp"};
+    }
+    void presentationsOfOneStemKeepAllTheirPictures() {
+        QFETCH(QStringList, paths);
+        QFETCH(QList<int>, pictureCounts);
+        QFETCH(QStringList, expected);
         Extraction extraction;
-        QImage red(30, 20, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        QImage blue(40, 10, QImage::Format_RGB32);
-        blue.fill(Qt::blue);
-        extraction.automation.presentations["/a/deck.pptx"] = {{{"Picture", red}}};
-        extraction.automation.presentations["/b/deck.pptx"] = {{{"Picture", blue}}};
-        extraction.run("/a/deck.pptx");
-        extraction.run("/b/deck.pptx");
-        const QImage written(extraction.out("deck1.bmp"));
-        QCOMPARE(written.size(), blue.size());
-        QCOMPARE(written.pixel(0, 0), qRgb(0, 0, 255));
+        // Picture k of presentation p: 10 + k pixels wide, in the presentation's own hue.
+        auto hueOf = [](qsizetype p) { return int(p) * 100; };
+        for (qsizetype p = 0; p < paths.size(); ++p) {
+            FakeAutomation::Slide slide;
+            for (int k = 1; k <= pictureCounts[p]; ++k) {
+                QImage picture(10 + k, 10, QImage::Format_RGB32);
+                picture.fill(QColor::fromHsv(hueOf(p), 255, 200));
+                slide.append({QStringLiteral("Picture %1").arg(k), picture});
+            }
+            extraction.automation.presentations[paths[p]] = {slide};
+        }
+        for (const QString& path : paths)
+            extraction.run(path);
+        QStringList writtenNames;
+        for (const QString& written : extraction.written)
+            writtenNames.append(QFileInfo(written).fileName());
+        QCOMPARE(writtenNames, expected);
+        QStringList sorted = expected;
+        sorted.sort();
+        QCOMPARE(filesUnder(extraction.dir.path() + "/out"), sorted);
+        // Every file holds the picture that was written under its name.
+        qsizetype index = 0;
+        for (qsizetype p = 0; p < paths.size(); ++p) {
+            for (int k = 1; k <= pictureCounts[p]; ++k, ++index) {
+                const QImage file(extraction.out(expected[index]));
+                QCOMPARE(file.size(), QSize(10 + k, 10));
+                QVERIFY(qAbs(file.pixelColor(0, 0).hue() - hueOf(p)) <= 2);
+            }
+        }
+    }
+
+    void aFileOfAnEarlierRunIsReplaced() {
+        Extraction extraction;
+        extraction.automation.presentations["/in/deck.pptx"] = pictureDeck(1);
+        extraction.run("/in/deck.pptx");
+        QVERIFY(QFile::resize(extraction.out("deck1.bmp"), 10));
+        RunOutputNames nextRun;
+        ExtractionSetup setup = extraction.setup();
+        setup.names = &nextRun;
+        ExtractPictures(setup, "/in/deck.pptx");
+        QCOMPARE(filesUnder(extraction.dir.path() + "/out"), QStringList{"deck1.bmp"});
+        QCOMPARE(QImage(extraction.out("deck1.bmp")).size(), numberedPicture(1).size());
+    }
+
+    void aJpegRunLeavesTheUsersBmpOfTheSameNameAlone_data() {
+        QTest::addColumn<bool>("asLink");
+        QTest::newRow("a file") << false;
+        QTest::newRow("a link to another file") << true;
+    }
+    void aJpegRunLeavesTheUsersBmpOfTheSameNameAlone() {
+        QFETCH(bool, asLink);
+        Extraction extraction;
+        extraction.automation.presentations["/in/deck.pptx"] = pictureDeck(1);
+        const QString kept = extraction.dir.path() + "/kept.bmp";
+        QFile user(asLink ? kept : extraction.out("deck1.bmp"));
+        QVERIFY(user.open(QIODevice::WriteOnly));
+        user.write("the user's own picture");
+        user.close();
+        if (asLink)
+            QVERIFY(QFile::link(kept, extraction.out("deck1.bmp")));
+        extraction.jpg = true;
+        extraction.run("/in/deck.pptx");
+        QCOMPARE(QFileInfo(extraction.out("deck1.bmp")).isSymLink(), asLink);
+        QFile check(asLink ? kept : extraction.out("deck1.bmp"));
+        QVERIFY(check.open(QIODevice::ReadOnly));
+        QCOMPARE(check.readAll(), QByteArray("the user's own picture"));
+        QCOMPARE(QImage(extraction.out("deck1.jpg")).size(), numberedPicture(1).size());
     }
 
     void choicesAreReadAtEveryPicture() {
@@ -283,14 +362,14 @@ private slots:
         QVERIFY(extraction.automation.callsOf("copyShape(1,3)").isEmpty());
     }
 
-    void aFailingJpegLeavesItsBmp() {
+    void aQualityThatIsNoByteWritesNothing() {
         Extraction extraction;
         extraction.automation.presentations["/in/deck.pptx"] = pictureDeck(2);
         extraction.jpg = true;
         extraction.quality = 256; // not a byte
         const AppError error = extraction.failure("/in/deck.pptx");
         QCOMPARE(error.number(), 6);
-        QCOMPARE(filesUnder(extraction.dir.path()), QStringList{"out/deck1.bmp"});
+        QCOMPARE(filesUnder(extraction.dir.path()), QStringList());
     }
 
     void countersAreSixteenBit_data() {

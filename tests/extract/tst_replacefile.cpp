@@ -1,6 +1,9 @@
 // Writing a file whole or not at all: what replaceFile keeps of the file it replaces, where it
 // refuses, and that it never leaves its temporary file behind.
+#include "ChildProcess.h"
+#include "extract/OutputFileDevice.h"
 #include "extract/ReplaceFile.h"
+#include "extract/TemporaryFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +11,10 @@
 #include <QIODevice>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +42,18 @@ ReplaceOutcome replaceWith(const QString& path, const QByteArray& bytes) {
 QStringList namesIn(const QString& folder) {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// What replaceFile gives in a child process whose files may not grow past `limit` bytes, as
+// on a disk that is full: "failure|reason".
+QByteArray replaceWithFileSizeLimit(const QString& path, const QByteArray& bytes, rlim_t limit) {
+    return inChildProcess([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const ReplaceOutcome outcome = replaceWith(path, bytes);
+        return QByteArray::number(int(outcome.failure)) + '|' + outcome.reason.toUtf8();
+    });
 }
 
 } // namespace
@@ -121,6 +140,91 @@ private slots:
         QCOMPARE(outcome.failure, Failure::CannotCreate);
         QCOMPARE(readAll(name), QByteArray("old"));
         QCOMPARE(namesIn(dir.path()), QStringList{"deck1.bmp"});
+    }
+
+    void aFullDiskLeavesNoTemporaryFileAndSaysWhy_data() {
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("replacing a file") << true;
+    }
+    void aFullDiskLeavesNoTemporaryFileAndSaysWhy() {
+        QFETCH(bool, replacing);
+        QTemporaryDir dir;
+        const QString name = dir.filePath("deck1.bmp");
+        if (replacing)
+            QVERIFY(writeAll(name, "old"));
+        // Larger than what the file may grow to, and than Qt's write buffer.
+        const QByteArray report =
+            replaceWithFileSizeLimit(name, QByteArray(1 << 20, 'x'), 64 * 1024);
+        const QByteArray expected =
+            QByteArray::number(int(Failure::CannotWrite)) + '|' + std::strerror(EFBIG);
+        QCOMPARE(report, expected);
+        QCOMPARE(namesIn(dir.path()), replacing ? QStringList{"deck1.bmp"} : QStringList());
+        if (replacing)
+            QCOMPARE(readAll(name), QByteArray("old"));
+    }
+
+    void temporaryNamesAreOursAndShortForTheLongestNames() {
+        QTemporaryDir dir;
+        // 250 bytes: a temporary name made by adding to it would pass the 255 bytes of a name.
+        const QString name = dir.filePath(QString(246, QLatin1Char('d')) + ".bmp");
+        QString temporary;
+        const ReplaceOutcome outcome = replaceFile(name, [&](QIODevice& device) {
+            temporary = static_cast<OutputFileDevice&>(device).fileName();
+            return device.write("new") == 3;
+        });
+        QVERIFY2(outcome.ok(), qPrintable(outcome.reason));
+        QCOMPARE(readAll(name), QByteArray("new"));
+        const QByteArray temporaryName = QFile::encodeName(QFileInfo(temporary).fileName());
+        QVERIFY(temporaryName.size() <= 64);
+        long long processId = 0;
+        QVERIFY(isTemporaryFileName(temporaryName, processId));
+        QCOMPARE(processId, (long long)::getpid());
+        QCOMPARE(QFileInfo(temporary).absolutePath(), QFileInfo(name).absolutePath());
+        QCOMPARE(namesIn(dir.path()), QStringList{QFileInfo(name).fileName()});
+    }
+
+    void temporaryNames_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("ours");
+        QTest::addColumn<long long>("processId");
+        QTest::newRow("ours") << QByteArray(".slidelifter-4711-k3x9.tmp") << true << 4711LL;
+        QTest::newRow("capitals") << QByteArray(".slidelifter-4711-K3X9.tmp") << false << 0LL;
+        QTest::newRow("no process") << QByteArray(".slidelifter--k3x9.tmp") << false << 0LL;
+        QTest::newRow("no random part") << QByteArray(".slidelifter-4711-.tmp") << false << 0LL;
+        QTest::newRow("other suffix") << QByteArray(".slidelifter-4711-k3x9.tmp~") << false << 0LL;
+        QTest::newRow("not hidden") << QByteArray("slidelifter-4711-k3x9.tmp") << false << 0LL;
+        QTest::newRow("a user's file") << QByteArray("deck1.bmp.tmp") << false << 0LL;
+    }
+    void temporaryNames() {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, ours);
+        QFETCH(long long, processId);
+        long long found = 0;
+        QCOMPARE(isTemporaryFileName(name, found), ours);
+        if (ours)
+            QCOMPARE(found, processId);
+    }
+
+    void staleTemporariesOfEndedRunsAreRemovedOnly() {
+        QTemporaryDir dir;
+        const QString ended = QString::number(endedProcessId());
+        const QString stale = ".slidelifter-" + ended + "-k3x9.tmp";
+        const QStringList kept = {
+            ".slidelifter-" + QString::number(::getpid()) + "-a1.tmp", // this process's
+            ".slidelifter-1-a1.tmp",                                   // a running process's
+            ".slidelifter-" + ended + "-K3X9.tmp",                     // not of our form
+            ".slidelifter-" + ended + "-k3x9.tmp.bmp",
+            "deck1.bmp",
+            "deck1.tmp",
+        };
+        for (const QString& name : kept + QStringList{stale})
+            QVERIFY(writeAll(dir.filePath(name), "x"));
+        QVERIFY(QDir(dir.path()).mkdir(".slidelifter-" + ended + "-d1r.tmp"));
+        QCOMPARE(removeStaleTemporaries(dir.path()), 1);
+        QStringList left = kept + QStringList{".slidelifter-" + ended + "-d1r.tmp"};
+        left.sort();
+        QCOMPARE(namesIn(dir.path()), left);
     }
 };
 

@@ -2,10 +2,10 @@
 #include "ExtractionFixture.h"
 #include "FakeAutomation.h"
 #include "WindowFixture.h"
-#include "services/ErrorReport.h"
 #include "extract/ApplicationChecks.h"
 #include "extract/ExtractionRun.h"
 #include "filelist/FileListView.h"
+#include "services/ErrorReport.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -164,7 +164,7 @@ private slots:
     void aFormatSwitchTakesEffectFromTheNextPicture_data() {
         QTest::addColumn<bool>("startAsJpeg");
         QTest::addColumn<QStringList>("files");
-        QTest::newRow("to BMP from a timer while the first JPEG's BMP is deleted")
+        QTest::newRow("to BMP from a timer once the first JPEG is written")
             << true << QStringList{"deck1.jpg", "deck2.bmp", "deck3.bmp"};
         QTest::newRow("to JPEG at the second copy")
             << false << QStringList{"deck1.bmp", "deck2.jpg", "deck3.jpg"};

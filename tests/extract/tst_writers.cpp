@@ -1,7 +1,6 @@
 // The image writers, the quiet deletion and the canvas that the writers take their image from.
 #include "FakeServices.h"
 #include "extract/BmpWriter.h"
-#include "extract/DeleteFileQuiet.h"
 #include "extract/JpegWriter.h"
 #include "extract/PictureCanvas.h"
 #include "platform/AppError.h"
@@ -193,7 +192,8 @@ private slots:
         QTest::newRow("missing folder")
             << "missing/deck1.jpg" << false << "Cannot save the image. GDI+ Error:10";
         QTest::newRow("name of a folder")
-            << "folder" << false << "Cannot save the image. GDI+ Error:7";
+            << "folder" << false
+            << "Cannot save the image. GDI+ Error:7 (the name is that of a folder)";
         QTest::newRow("empty picture")
             << "deck1.jpg" << true << "Cannot save the image. GDI+ Error:2";
     }
@@ -214,29 +214,6 @@ private slots:
         QCOMPARE(encodeJpeg(noisyPicture(4, 4), 101).status, jpegstatus::InvalidParameter);
         const QImage tooWide(65501, 1, QImage::Format_RGB32);
         QCOMPARE(encodeJpeg(tooWide, 85).status, jpegstatus::ValueOverflow);
-    }
-
-    void deleteFileQuietRemovesAReadOnlyFileThroughTheForcedDeletion() {
-        QTemporaryDir dir;
-        const QString name = dir.filePath("deck1.bmp");
-        writeText(name, "bmp");
-        QVERIFY(::chmod(QFile::encodeName(name).constData(), 0444) == 0);
-        TestFileSystem fileSystem;
-        fileSystem.undeletable.insert(name);
-        DeleteFileQuiet(fileSystem, name);
-        QVERIFY(!QFile::exists(name));
-    }
-
-    void deleteFileQuietSaysNothingWhenThereIsNothingToDelete() {
-        QTemporaryDir dir;
-        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
-        TestFileSystem fileSystem;
-        DeleteFileQuiet(fileSystem, dir.filePath("absent.bmp"));
-        struct stat info {};
-        QVERIFY(::stat(QFile::encodeName(dir.path()).constData(), &info) == 0);
-        // The forced deletion was not tried: it would have made the folder writable.
-        QCOMPARE(info.st_mode & 0777, 0555u);
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
     }
 
     void canvasTakesThePictureSizeOverItsBackColour() {

@@ -98,3 +98,18 @@ FakeEnvironment::FakeEnvironment(PresentationAutomation* automationOverride)
                    endedWith = code;
                    throw ProgramEnded{code};
                }} {}
+
+Services servicesWith(FakeEnvironment& env, PresentationAutomation& automation,
+                      SettingsStore* settings) {
+    return Services{env.dialogs,
+                    settings ? *settings : env.settings,
+                    env.fileSystem,
+                    env.shell,
+                    automation,
+                    env.clipboard,
+                    env.errors,
+                    env.services.programFolder,
+                    env.services.samplesFolder,
+                    env.services.applicationTitle,
+                    env.services.endProgram};
+}

@@ -72,6 +72,11 @@ struct FakeEnvironment {
     Services services;
 };
 
+// The environment's services over another presentation application, and another settings store
+// when one is given.
+Services servicesWith(FakeEnvironment& env, PresentationAutomation& automation,
+                      SettingsStore* settings = nullptr);
+
 // Thrown by the fake endProgram so that a test sees the program end at that point.
 struct ProgramEnded {
     int code;

@@ -128,6 +128,13 @@ void tree::rawFolder(const QString& parent, const QByteArray& name) {
     ::fclose(file);
 }
 
+void tree::rawFile(const QString& parent, const QByteArray& name) {
+    const QByteArray path = QFile::encodeName(parent) + '/' + name;
+    FILE* file = ::fopen(path.constData(), "w");
+    require(file != nullptr, QStringLiteral("create a file of a raw name"));
+    ::fclose(file);
+}
+
 void tree::removeAll(const QString& path) {
     ::nftw(
         QFile::encodeName(path).constData(),
@@ -159,15 +166,11 @@ const QStringList scantree::everyAcceptedFile = {".readonly.ppt",
                                                  "sub1/c.ppt",
                                                  "sub2/f.ppt",
                                                  "sub2/link.ppt",
-                                                 "sub1/deep/d.ppt",
-                                                 "sub2/side/c.ppt",
-                                                 "sub2/side/deep/d.ppt"};
+                                                 "sub1/deep/d.ppt"};
 
-const QStringList scantree::acceptedPpt = {".readonly.ppt",   "a.ppt",
-                                           "b.PPT",           ".hidden-folder/g.ppt",
-                                           "sub1/c.ppt",      "sub2/f.ppt",
-                                           "sub2/link.ppt",   "sub1/deep/d.ppt",
-                                           "sub2/side/c.ppt", "sub2/side/deep/d.ppt"};
+const QStringList scantree::acceptedPpt = {".readonly.ppt",        "a.ppt",          "b.PPT",
+                                           ".hidden-folder/g.ppt", "sub1/c.ppt",     "sub2/f.ppt",
+                                           "sub2/link.ppt",        "sub1/deep/d.ppt"};
 
 void buildScanTree(const QString& root, ScanFileSystem& fileSystem) {
     const auto at = [&](const char* relative) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "FakeServices.h"
-#include "services/Services.h"
 #include "platform/FileSystem.h"
 #include "platform/PresentationApplication.h"
+#include "services/Services.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -58,6 +58,8 @@ void fifo(const QString& path);
 void socket(const QString& path);
 // A folder whose name holds raw bytes (not valid UTF-8, or control bytes).
 void rawFolder(const QString& parent, const QByteArray& name);
+// An empty file whose name holds raw bytes.
+void rawFile(const QString& parent, const QByteArray& name);
 // Removes a tree whatever its names hold (Qt cannot reach names that are not valid UTF-8).
 void removeAll(const QString& path);
 } // namespace tree

@@ -1,8 +1,15 @@
 // "Add PowerPoint File(s)": the open-file dialog and what it appends.
 #include "FilelistFixtures.h"
 #include "app/Form1.h"
+#include "filelist/AddFiles.h"
 #include "filelist/FileListView.h"
+#include "platform/OpenFilesDialog.h"
 
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -21,6 +28,7 @@ private slots:
     void sameFileTwiceIsListedTwice();
     void selectionTooLargeForTheDialogAddsNothing_data();
     void selectionTooLargeForTheDialogAddsNothing();
+    void allFilesShowsNamesWithoutADot();
 
 private:
     std::unique_ptr<FilelistEnvironment> env_;
@@ -127,6 +135,34 @@ void AddFilesTest::selectionTooLargeForTheDialogAddsNothing() {
     QCOMPARE(messages[0].title, env_->services.applicationTitle);
     QCOMPARE(messages[0].buttons, Dialogs::Buttons::Ok);
     QCOMPARE(messages[0].icon, Dialogs::Icon::None);
+}
+
+void AddFilesTest::allFilesShowsNamesWithoutADot() {
+    QTemporaryDir dir;
+    for (const char* name : {"README", "deck.ppt", "notes.txt"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QFileDialog dialog;
+    dialog.setDirectory(dir.path());
+    setUpOpenFilesDialog(dialog, addfilestext::filters);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(model);
+    const auto shown = [&] {
+        QStringList names;
+        const QModelIndex folder = model->index(dir.path());
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            names.append(model->index(row, 0, folder).data().toString());
+        names.sort();
+        return names;
+    };
+    QTRY_COMPARE(shown(), QStringList{"deck.ppt"});
+    // The user picks the second filter in the dialog's list.
+    auto* filterList = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(filterList);
+    QTest::keyClick(filterList, Qt::Key_Down);
+    QCOMPARE(filterList->currentText(), QStringLiteral("All Files (*.*)"));
+    QTRY_COMPARE(shown(), (QStringList{"README", "deck.ppt", "notes.txt"}));
 }
 
 QTEST_MAIN(AddFilesTest)

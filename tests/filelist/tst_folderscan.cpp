@@ -6,6 +6,7 @@
 #include "filelist/FolderScan.h"
 #include "services/Constants.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,7 +46,10 @@ private slots:
     void failingStepsAreReportedAndTheScanGoesOn();
     void unreadableAttributesOfAFileAreReportedAndTheFileAdded();
     void unusableSubfolderNamesAreLeftOut();
-    void crossLinkedFoldersAreFollowedUntilTheyLoop();
+    void crossLinkedFoldersAreEachWalkedOnce();
+    void siblingsLinkedToEachOtherAreEachListedOnce();
+    void deepTreesAreWalkedWhole();
+    void namesThatAreNotUtf8AreLeftOut();
     void walkWithoutRecursionStopsAtTheFirstLevel();
     void folderTests_data();
     void folderTests();
@@ -278,15 +282,63 @@ void FolderScanTest::unusableSubfolderNamesAreLeftOut() {
     QVERIFY(env_->dialogs().messages().isEmpty());
 }
 
-void FolderScanTest::crossLinkedFoldersAreFollowedUntilTheyLoop() {
+void FolderScanTest::crossLinkedFoldersAreEachWalkedOnce() {
     const QString base = at("cross");
     tree::file(base + "/a/x.ppt");
     tree::file(base + "/b/y.ppt");
     tree::link(base + "/b", base + "/a/tob");
     tree::link(base + "/a", base + "/b/toa");
     tree::link(base, base + "/a/top");
-    QCOMPARE(walk(base), QStringList({base + "/", base + "/a/", base + "/b/", base + "/a/tob/",
-                                      base + "/b/toa/"}));
+    // a/tob is b and b/toa is a, both taken already at the first level; a/top loops back.
+    QCOMPARE(walk(base), QStringList({base + "/", base + "/a/", base + "/b/"}));
+}
+
+void FolderScanTest::siblingsLinkedToEachOtherAreEachListedOnce() {
+    // Eight folders, each holding a link to every other: every path through the links leads to
+    // one of the eight, so the scan lists eight files, not a path for every order of visits.
+    const QString base = at("siblings");
+    constexpr int count = 8;
+    for (int i = 0; i < count; ++i)
+        tree::file(base + QStringLiteral("/s%1/deck%1.ppt").arg(i));
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < count; ++j)
+            if (i != j)
+                tree::link(base + QStringLiteral("/s%1").arg(j),
+                           base + QStringLiteral("/s%1/to%2").arg(i).arg(j));
+    QStringList expected;
+    for (int i = 0; i < count; ++i)
+        expected.append(base + QStringLiteral("/s%1/deck%1.ppt").arg(i));
+    QCOMPARE(scan(QStringLiteral("ppt"), base), expected);
+    QVERIFY(env_->dialogs().messages().isEmpty());
+}
+
+void FolderScanTest::deepTreesAreWalkedWhole() {
+    // As deep as paths may go: every level is walked, each once.
+    const QString base = at("deep");
+    QString folder = base;
+    int levels = 0;
+    const QString bottom = QStringLiteral("/bottom.ppt");
+    while (QFile::encodeName(folder + bottom).size() + 2 < maxFolderPathBytes) {
+        folder += QStringLiteral("/d");
+        ++levels;
+    }
+    QVERIFY(QDir().mkpath(folder));
+    tree::file(folder + bottom);
+    const QStringList walked = walk(base);
+    QCOMPARE(walked.size(), levels + 1);
+    QCOMPARE(walked.last(), folder + QLatin1Char('/'));
+    QCOMPARE(scan(QStringLiteral("ppt"), base), QStringList{folder + bottom});
+}
+
+void FolderScanTest::namesThatAreNotUtf8AreLeftOut() {
+    // "deck\xff.ppt" is no UTF-8; read as text it would look like the real "deck\ufffd.ppt"
+    // and bring that file in twice.
+    const QString base = at("bytes");
+    tree::file(base + QStringLiteral("/deck\ufffd.ppt"));
+    tree::rawFile(base, QByteArray("deck\xff.ppt"));
+    tree::rawFile(base, QByteArray("deck\xfe.ppt"));
+    QCOMPARE(scan(QStringLiteral("ppt"), base),
+             QStringList{base + QStringLiteral("/deck\ufffd.ppt")});
 }
 
 void FolderScanTest::walkWithoutRecursionStopsAtTheFirstLevel() {
