@@ -32,6 +32,13 @@ QString optionName(const QString& argument) {
     return equals < 0 ? argument : argument.left(equals);
 }
 
+// "slidelifter-cli: <path>: <problem>" on one line. Joined, not formatted: the path and the
+// problem may hold "%1".
+QString problemLine(const QString& path, const QString& problem) {
+    return QStringLiteral("slidelifter-cli: ") + path + QStringLiteral(": ") +
+           problem.simplified() + QLatin1Char('\n');
+}
+
 } // namespace
 
 std::optional<ExtractOptions> parseExtractArguments(const QStringList& arguments,
@@ -100,6 +107,8 @@ ExtractCommand::ExtractCommand(QTextStream& out, QTextStream& errors, bool showP
     : out_(out), errors_(errors), showProgress_(showProgress) {}
 
 int ExtractCommand::run(const ExtractOptions& options) {
+    bool anyFailed = false;
+    QString path;
     MemoryClipboard clipboard;
     deck::EngineAutomation automation(clipboard);
     PosixFileSystem fileSystem;
@@ -114,12 +123,17 @@ int ExtractCommand::run(const ExtractOptions& options) {
         [this](const QString& fileName) {
             out_ << fileName << '\n';
             out_.flush();
+        },
+        [&](const SkippedShape& skipped) {
+            anyFailed = true;
+            errors_ << problemLine(path,
+                                   QStringLiteral("skipped ") + describeSkippedShape(skipped));
+            errors_.flush();
         }};
 
-    bool anyFailed = false;
     const qsizetype count = options.files.size();
     for (qsizetype i = 0; i < count; ++i) {
-        const QString& path = options.files[i];
+        path = options.files[i];
         if (showProgress_) {
             errors_ << QStringLiteral("[%1/%2] %3\n").arg(i + 1).arg(count).arg(path);
             errors_.flush();
@@ -128,8 +142,7 @@ int ExtractCommand::run(const ExtractOptions& options) {
             ExtractPictures(setup, path);
         } catch (const std::exception& failure) {
             anyFailed = true;
-            errors_ << QStringLiteral("slidelifter-cli: %1: %2\n")
-                           .arg(path, describeFailure(failure).simplified());
+            errors_ << problemLine(path, describeFailure(failure));
             errors_.flush();
         }
     }

@@ -23,13 +23,15 @@ std::optional<ExtractOptions> parseExtractArguments(const QStringList& arguments
 
 // Extracts the pictures of every file as the window does, with "DIR/" as the output folder
 // text: each written file's path goes to `out`, each presentation that fails goes to `errors`
-// as "slidelifter-cli: <path>: <reason>" and the next one follows. With `showProgress`, the
-// presentation being worked on is shown on `errors` too.
+// as "slidelifter-cli: <path>: <reason>" and the next one follows; so does each picture shape
+// that could not be copied, as "slidelifter-cli: <path>: skipped slide S, shape N ("name"):
+// <reason>", and the next picture follows. With `showProgress`, the presentation being worked
+// on is shown on `errors` too.
 class ExtractCommand {
 public:
     ExtractCommand(QTextStream& out, QTextStream& errors, bool showProgress);
 
-    // 0 when every presentation went through, 1 when any failed.
+    // 0 when every presentation and every picture went through, 1 when any failed.
     int run(const ExtractOptions& options);
 
 private:

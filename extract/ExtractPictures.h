@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SkippedShapes.h"
+
 #include <QString>
 #include <functional>
 
@@ -29,6 +31,8 @@ struct ExtractionSetup {
     OutputChoices output;
     // Told of every file that stays written (optional).
     std::function<void(const QString& fileName)> written = {};
+    // Told of every picture shape that could not be copied and was skipped (optional).
+    std::function<void(const SkippedShape& skipped)> skipped = {};
 };
 
 // A shape is a picture shape when its lower-cased name contains this.
@@ -37,6 +41,8 @@ bool isPictureShapeName(const QString& shapeName);
 // Writes every picture shape of the presentation as a numbered BMP or JPEG file. Opens it in
 // the presentation application, collects the picture shapes slide by slide, then for each one
 // selects, copies and captures it, writes the BMP, waits until it exists, and when JPEG is
-// chosen writes the JPEG and deletes the BMP; the application quits at the end. Any failure
-// (AppError) ends the presentation at that point, without the quit; files written stay.
+// chosen writes the JPEG and deletes the BMP; the application quits at the end. A picture
+// shape that cannot be selected, copied or taken from the clipboard is skipped: `skipped` is
+// told, its number stays unused and the next picture follows. Any other failure (AppError)
+// ends the presentation at that point, without the quit; files written stay.
 void ExtractPictures(const ExtractionSetup& setup, const QString& path);

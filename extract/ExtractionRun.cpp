@@ -8,6 +8,7 @@
 #include "services/Services.h"
 
 #include <QWidget>
+#include <vector>
 
 const QString ExtractionRun::noFilesText = QStringLiteral("No files added.");
 const QString ExtractionRun::missingFolderText =
@@ -46,8 +47,15 @@ void ExtractionRun::run() {
 }
 
 void ExtractionRun::extractListedFiles(GuardedHandler& handler) {
-    const ExtractionSetup setup{services_.automation, services_.clipboard, services_.fileSystem,
-                                canvas_, output_};
+    std::vector<SkippedShape> skipped;
+    const ExtractionSetup setup{
+        services_.automation,
+        services_.clipboard,
+        services_.fileSystem,
+        canvas_,
+        output_,
+        {},
+        [&skipped](const SkippedShape& shape) { skipped.push_back(shape); }};
     handler.step(110, [&] { pointerOwner_.setCursor(Qt::WaitCursor); });
     // The count is taken once: items added during the run are not visited.
     int count = 0;
@@ -57,7 +65,12 @@ void ExtractionRun::extractListedFiles(GuardedHandler& handler) {
         handler.step(116, [&] { pointerOwner_.setCursor(Qt::WaitCursor); });
         handler.step(118, [&] { path = list_.itemText(i); });
         handler.step(120, [&] { pointerOwner_.setCursor(Qt::WaitCursor); });
+        skipped.clear();
         handler.step(122, [&] { ExtractPictures(setup, path); });
+        // The shapes that could not be copied, in one report after the presentation's last
+        // picture.
+        if (!skipped.empty())
+            handler.report(122, skippedShapesReport(path, skipped));
     }
     handler.step(126, [&] { pointerOwner_.setCursor(Qt::ArrowCursor); });
     handler.step(128, [&] { showMessage(doneText); });
