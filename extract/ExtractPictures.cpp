@@ -57,6 +57,25 @@ std::vector<PictureShape> collectPictureShapes(PresentationApplication& applicat
     return pictures;
 }
 
+// Selects and copies the shape and takes its picture from the clipboard.
+QImage copiedPicture(PresentationApplication& application, PictureClipboard& clipboard,
+                     const PictureShape& picture, const QString& path) {
+    application.selectSlide(picture.slide);
+    application.selectShape(picture.slide, picture.shape);
+    // Whatever an earlier copy left must not pass for this picture.
+    clipboard.clear();
+    application.copyShape(picture.slide, picture.shape);
+    std::optional<QImage> captured = GetClipboardPicture(clipboard, 0);
+    if (!captured)
+        throw AppError(481,
+                       QStringLiteral("No picture came from the clipboard for ") + path +
+                           QStringLiteral(", slide ") + QString::number(picture.slide) +
+                           QStringLiteral(", shape ") + QString::number(picture.shape) +
+                           QStringLiteral(" (\"") + picture.name + QStringLiteral("\")"),
+                       QStringLiteral("no picture came from the clipboard"));
+    return std::move(*captured);
+}
+
 } // namespace
 
 bool isPictureShapeName(const QString& shapeName) {
@@ -73,19 +92,15 @@ void ExtractPictures(const ExtractionSetup& setup, const QString& path) {
 
     for (std::size_t k = 0; k < pictures.size(); ++k) {
         const PictureShape& picture = pictures[k];
-        attached->selectSlide(picture.slide);
-        attached->selectShape(picture.slide, picture.shape);
-        // Whatever an earlier copy left must not pass for this picture.
-        setup.clipboard.clear();
-        attached->copyShape(picture.slide, picture.shape);
-
+        std::optional<QImage> captured;
+        try {
+            captured = copiedPicture(*attached, setup.clipboard, picture, path);
+        } catch (const std::exception& failure) {
+            if (setup.skipped)
+                setup.skipped({picture.slide, picture.shape, picture.name, failureReason(failure)});
+            continue;
+        }
         const QString stem = OutputStem(setup.output.folderText(), path, int(k) + 1);
-        const std::optional<QImage> captured = GetClipboardPicture(setup.clipboard, 0);
-        if (!captured)
-            throw AppError(481, QStringLiteral("No picture came from the clipboard for %1, slide "
-                                               "%2, shape %3 (\"%4\")")
-                                    .arg(path, QString::number(picture.slide),
-                                         QString::number(picture.shape), picture.name));
         setup.canvas.setPicture(captured);
 
         const QString fileName = WritePictureFile(setup, setup.canvas.image(), stem);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SkippedShapes.h"
+
 #include <QString>
 #include <functional>
 
@@ -32,6 +34,8 @@ struct ExtractionSetup {
     std::function<void(const QString& fileName)> written = {};
     // The names the run has written so far; without it a picture replaces any file of its name.
     RunOutputNames* names = nullptr;
+    // Told of every picture shape that could not be copied and was skipped (optional).
+    std::function<void(const SkippedShape& skipped)> skipped = {};
 };
 
 // A shape is a picture shape when its lower-cased name contains this.
@@ -40,6 +44,8 @@ bool isPictureShapeName(const QString& shapeName);
 // Writes every picture shape of the presentation as a numbered BMP or JPEG file. Opens it in
 // the presentation application, collects the picture shapes slide by slide, then for each one
 // selects, copies and captures it and writes it as a BMP or JPEG file (WritePictureFile); the
-// application quits at the end. Any failure
-// (AppError) ends the presentation at that point, without the quit; files written stay.
+// application quits at the end. A picture shape that cannot be selected, copied or taken from
+// the clipboard is skipped: `skipped` is told, its number stays unused and the next picture
+// follows. Any other failure (AppError) ends the presentation at that point, without the
+// quit; files written stay.
 void ExtractPictures(const ExtractionSetup& setup, const QString& path);

@@ -9,6 +9,7 @@
 #include "services/Services.h"
 
 #include <QWidget>
+#include <vector>
 
 const QString ExtractionRun::noFilesText = QStringLiteral("No files added.");
 const QString ExtractionRun::missingFolderText =
@@ -49,13 +50,16 @@ void ExtractionRun::run() {
 void ExtractionRun::extractListedFiles(GuardedHandler& handler) {
     // The pictures of one run never replace each other, whatever their presentations are named.
     RunOutputNames names;
-    const ExtractionSetup setup{services_.automation,
-                                services_.clipboard,
-                                services_.fileSystem,
-                                canvas_,
-                                output_,
-                                {},
-                                &names};
+    std::vector<SkippedShape> skipped;
+    const ExtractionSetup setup{
+        services_.automation,
+        services_.clipboard,
+        services_.fileSystem,
+        canvas_,
+        output_,
+        {},
+        &names,
+        [&skipped](const SkippedShape& shape) { skipped.push_back(shape); }};
     handler.step(110, [&] { pointerOwner_.setCursor(Qt::WaitCursor); });
     // The count is taken once: items added during the run are not visited.
     int count = 0;
@@ -65,7 +69,12 @@ void ExtractionRun::extractListedFiles(GuardedHandler& handler) {
         handler.step(116, [&] { pointerOwner_.setCursor(Qt::WaitCursor); });
         handler.step(118, [&] { path = list_.itemText(i); });
         handler.step(120, [&] { pointerOwner_.setCursor(Qt::WaitCursor); });
+        skipped.clear();
         handler.step(122, [&] { ExtractPictures(setup, path); });
+        // The shapes that could not be copied, in one report after the presentation's last
+        // picture.
+        if (!skipped.empty())
+            handler.report(122, skippedShapesReport(path, skipped));
     }
     handler.step(126, [&] { pointerOwner_.setCursor(Qt::ArrowCursor); });
     handler.step(128, [&] { showMessage(doneText); });

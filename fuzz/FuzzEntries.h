@@ -151,6 +151,26 @@ inline std::vector<Part> partsOf(const QByteArray& listing) {
     return parts;
 }
 
+// Reads the streams as they are, then once more without the Current User stream, so that the
+// persist directory is also rebuilt by scanning the document stream.
+inline void readPptStreamsBothWays(deck::ppt::PptStreams streams, Findings& findings) {
+    for (bool withCurrentUser : {true, false}) {
+        if (!withCurrentUser) {
+            if (streams.currentUser.isEmpty())
+                return;
+            streams.currentUser.clear();
+        }
+        auto document = deck::ppt::readPptStreams(streams, QStringLiteral("fuzz.ppt"));
+        checkError(document,
+                   withCurrentUser
+                       ? QStringLiteral("reading the presentation")
+                       : QStringLiteral("reading the presentation without Current User"),
+                   findings);
+        if (document)
+            checkDocument(document.value(), findings);
+    }
+}
+
 // The binary presentation reader on a compound file in memory (the same steps as readPpt).
 inline Findings runPpt(const QByteArray& bytes) {
     Findings findings;
@@ -162,16 +182,14 @@ inline Findings runPpt(const QByteArray& bytes) {
     checkError(streams, QStringLiteral("finding the presentation's streams"), findings);
     if (!streams)
         return findings;
-    auto document = deck::ppt::readPptStreams(streams.value(), QStringLiteral("fuzz.ppt"));
-    checkError(document, QStringLiteral("reading the presentation"), findings);
-    if (document)
-        checkDocument(document.value(), findings);
+    readPptStreamsBothWays(streams.value(), findings);
     return findings;
 }
 
 // The binary presentation reader on its streams, given as a parts listing (see partsOf) with
 // the parts "Current User", "PowerPoint Document" and "Pictures": the fuzzer then changes the
-// records themselves rather than the compound file around them.
+// records themselves rather than the compound file around them. A listing without "Current
+// User" reaches the rebuilding of the persist directory directly.
 inline Findings runPptStreams(const QByteArray& listing) {
     Findings findings;
     deck::ppt::PptStreams streams;
@@ -183,10 +201,7 @@ inline Findings runPptStreams(const QByteArray& listing) {
         else if (part.name == "Pictures")
             streams.pictures = part.bytes;
     }
-    auto document = deck::ppt::readPptStreams(streams, QStringLiteral("fuzz.ppt"));
-    checkError(document, QStringLiteral("reading the presentation"), findings);
-    if (document)
-        checkDocument(document.value(), findings);
+    readPptStreamsBothWays(streams, findings);
     return findings;
 }
 

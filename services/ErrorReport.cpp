@@ -34,8 +34,12 @@ bool GuardedHandler::test(int number, const std::function<bool()>& condition) {
     }
 }
 
+void GuardedHandler::report(int number, const QString& description) {
+    reporter_.report(location_, number, description);
+}
+
 void GuardedHandler::reportFailure(int number, const std::exception& failure) {
-    reporter_.report(location_, number, describeFailure(failure));
+    report(number, describeFailure(failure));
 }
 
 QString location::form1(const QString& procedure) {

@@ -33,6 +33,8 @@ public:
     // Runs the test of an if. A test that fails is reported and counts as passed, so the
     // handler goes on into what the test guards.
     bool test(int number, const std::function<bool()>& condition);
+    // Reports at a step that went on past trouble of its own, as a failed step is reported.
+    void report(int number, const QString& description);
 
     const QString& location() const { return location_; }
 

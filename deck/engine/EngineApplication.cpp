@@ -73,13 +73,14 @@ void EngineApplication::copyShape(int slide, int shape) {
     // A failed copy leaves nothing behind that could pass for this shape's picture.
     clipboard_.clear();
     const Result<QImage> drawn = renderShape(chosen, pictures_);
-    if (!drawn.ok())
+    if (!drawn.ok()) {
+        const QString reason = explained(drawn.error());
         fail(drawn.error().cause,
              QStringLiteral("Cannot copy shape %1 (\"%2\") on slide %3 of %4: %5")
-                 .arg(shape)
-                 .arg(chosen.name)
-                 .arg(slide)
-                 .arg(fileLabel(), explained(drawn.error())));
+                 .arg(QString::number(shape), chosen.name, QString::number(slide), fileLabel(),
+                      reason),
+             reason);
+    }
     clipboard_.setPicture(*drawn);
 }
 
@@ -118,9 +119,8 @@ const Slide& EngineApplication::slideAt(int slide) const {
     const auto count = qsizetype(document.slides.size());
     if (slide < 1 || slide > count)
         fail(ErrorCause::NoSuchSlide, QStringLiteral("%1 has no slide %2; it has %3.")
-                                          .arg(fileLabel())
-                                          .arg(slide)
-                                          .arg(counted(count, QStringLiteral("slide"))));
+                                          .arg(fileLabel(), QString::number(slide),
+                                               counted(count, QStringLiteral("slide"))));
     return document.slides[std::size_t(slide - 1)];
 }
 
@@ -128,16 +128,15 @@ const Shape& EngineApplication::shapeAt(int slide, int shape) const {
     const Slide& onSlide = slideAt(slide);
     const auto count = qsizetype(onSlide.shapes.size());
     if (shape < 1 || shape > count)
-        fail(ErrorCause::NoSuchShape, QStringLiteral("Slide %1 of %2 has no shape %3; it has %4.")
-                                          .arg(slide)
-                                          .arg(fileLabel())
-                                          .arg(shape)
-                                          .arg(counted(count, QStringLiteral("shape"))));
+        fail(ErrorCause::NoSuchShape,
+             QStringLiteral("Slide %1 of %2 has no shape %3; it has %4.")
+                 .arg(QString::number(slide), fileLabel(), QString::number(shape),
+                      counted(count, QStringLiteral("shape"))));
     return onSlide.shapes[std::size_t(shape - 1)];
 }
 
 QString EngineApplication::fileLabel() const {
-    return QStringLiteral("\"%1\"").arg(fileName_);
+    return QLatin1Char('"') + fileName_ + QLatin1Char('"');
 }
 
 } // namespace deck::engine

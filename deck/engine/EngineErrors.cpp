@@ -16,6 +16,10 @@ void fail(ErrorCause cause, const QString& description) {
     throw AppError(errorNumber(cause), description);
 }
 
+void fail(ErrorCause cause, const QString& description, const QString& reason) {
+    throw AppError(errorNumber(cause), description, reason);
+}
+
 QString counted(qsizetype count, const QString& noun) {
     return QStringLiteral("%1 %2%3").arg(count).arg(noun,
                                                     count == 1 ? QString() : QStringLiteral("s"));

@@ -12,6 +12,8 @@ int errorNumber(ErrorCause cause);
 
 // Throws the engine's AppError for a failure of this cause.
 [[noreturn]] void fail(ErrorCause cause, const QString& description);
+// The same, with the reason told apart from the description that names the file and shape.
+[[noreturn]] void fail(ErrorCause cause, const QString& description, const QString& reason);
 
 // "1 slide", "3 slides": a count with its noun.
 QString counted(qsizetype count, const QString& noun);

@@ -187,7 +187,7 @@ const char* localName(const char* name) {
 }
 
 bool isUnderstoodPrefix(const QString& prefix) {
-    return !prefix.isEmpty() && prefix != QLatin1String(unknownPrefix.data(), unknownPrefix.size());
+    return isImplementedPrefix(prefix.toStdString());
 }
 
 QString attributeText(pugi::xml_node node, const char* name) {

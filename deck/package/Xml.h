@@ -22,8 +22,8 @@ Result<std::unique_ptr<XmlDocument>> parseXml(const QByteArray& bytes, const QSt
 // The local part of a name: "p:sp" -> "sp".
 const char* localName(const char* name);
 
-// Whether the fixed prefix is one of the namespaces the engine treats as understood in markup
-// compatibility choices.
+// Whether the fixed prefix names a namespace the engine implements, as a markup compatibility
+// choice requires it; an undeclared or unknown prefix ("?") is none.
 bool isUnderstoodPrefix(const QString& prefix);
 
 // Helpers for attributes.

@@ -8,8 +8,8 @@ namespace deck::package {
 namespace {
 
 // Namespaces of presentations and of the drawings, charts and documents that can sit in them, as
-// current Office programs write them. All of them count as understood when a markup compatibility
-// choice asks for them.
+// current Office programs write them. Knowing one lets a reader ask for its elements; a markup
+// compatibility choice needs more (see implementedPrefixes).
 constexpr std::array<std::pair<std::string_view, std::string_view>, 60> knownNamespaces{{
     {"http://schemas.openxmlformats.org/package/2006/relationships", "rel"},
     {"http://schemas.openxmlformats.org/package/2006/content-types", "ct"},
@@ -75,7 +75,21 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 60> knownNam
     {"urn:schemas-microsoft-com:office:powerpoint", "pvml"},
 }};
 
+// The namespaces whose content the engine reads and draws, by fixed prefix: presentations, their
+// drawings and pictures, the relationships between parts, and the SVG picture beside a raster.
+// Others are known by name only (ink, equations, VML previews, charts, the drawings of other
+// programs such as http://schemas.microsoft.com/office/mac/drawingml/2008/main, which is not
+// known at all): a choice that requires one gives way to the next choice or the fallback.
+constexpr std::array<std::string_view, 5> implementedPrefixes{"p", "a", "r", "pic", "asvg"};
+
 } // namespace
+
+bool isImplementedPrefix(std::string_view fixedPrefix) {
+    for (const std::string_view prefix : implementedPrefixes)
+        if (prefix == fixedPrefix)
+            return true;
+    return false;
+}
 
 std::string_view fixedPrefixFor(std::string_view namespaceUri) {
     for (const auto& [uri, prefix] : knownNamespaces)

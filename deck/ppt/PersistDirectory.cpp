@@ -4,6 +4,8 @@
 #include "deck/cfb/LittleEndian.h"
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace deck::ppt {
 
@@ -13,6 +15,9 @@ constexpr quint32 plainHeaderToken = 0xE391C05F;
 constexpr quint32 encryptedHeaderToken = 0xF3D1C4DF;
 constexpr quint16 documentFileVersion = 0x03F4;
 constexpr int maxEdits = 10000;
+// A UserEditAtom's body is 0x1C bytes, or 0x20 with the persist id of an encryption session.
+constexpr quint32 userEditLength = 0x1C;
+constexpr quint32 userEditLengthWithCrypt = 0x20;
 constexpr std::size_t maxPersistObjects = 1000000;
 
 Error damaged(const QString& what) {
@@ -52,7 +57,16 @@ Result<UserEdit> readUserEdit(const RecordReader& records, quint32 offset) {
     return edit;
 }
 
-Status mergeDirectory(const RecordReader& records, quint32 offset, PersistDirectory& directory) {
+Error tooManyObjects() {
+    return makeError(
+        ErrorCause::LimitExceeded,
+        QStringLiteral("the document has more than %1 persistent objects").arg(maxPersistObjects));
+}
+
+using DirectoryEntries = std::vector<std::pair<quint32, quint32>>; // persist id, offset
+
+// The entries of the PersistDirectoryAtom at offset, all of them or an error.
+Result<DirectoryEntries> readDirectoryEntries(const RecordReader& records, quint32 offset) {
     auto record = records.recordAt(offset);
     if (!record)
         return record.error();
@@ -60,24 +74,56 @@ Status mergeDirectory(const RecordReader& records, quint32 offset, PersistDirect
         return damaged(QStringLiteral("no PersistDirectoryAtom at offset %1 of the document stream")
                            .arg(offset));
     cfb::LittleEndianReader reader(records.bytes(), record->bodyOffset(), record->end());
+    DirectoryEntries entries;
     while (reader.remaining() > 0) {
         const quint32 entry = reader.u32();
         const quint32 firstId = entry & 0xFFFFF;
         const quint32 count = entry >> 20;
         if (qint64(count) * 4 > reader.remaining())
             return damaged(QStringLiteral("a PersistDirectoryAtom entry runs past its record"));
-        for (quint32 i = 0; i < count; ++i) {
-            const quint32 persistOffset = reader.u32();
-            directory.offsets.emplace(firstId + i, persistOffset); // newer edits came first
-        }
+        if (entries.size() + count > maxPersistObjects)
+            return tooManyObjects();
+        for (quint32 i = 0; i < count; ++i)
+            entries.emplace_back(firstId + i, reader.u32());
         if (!reader.ok())
             return damaged(QStringLiteral("a PersistDirectoryAtom is truncated"));
+    }
+    return entries;
+}
+
+// Adds the entries of the directory at offset to those of newer edits, which win.
+Status mergeDirectory(const RecordReader& records, quint32 offset, PersistDirectory& directory) {
+    auto entries = readDirectoryEntries(records, offset);
+    if (!entries)
+        return entries.error();
+    for (const auto& [persistId, persistOffset] : entries.value()) {
+        directory.offsets.emplace(persistId, persistOffset);
         if (directory.offsets.size() > maxPersistObjects)
-            return makeError(ErrorCause::LimitExceeded,
-                             QStringLiteral("the document has more than %1 persistent objects")
-                                 .arg(maxPersistObjects));
+            return tooManyObjects();
     }
     return Nothing{};
+}
+
+Error tooManyEdits() {
+    return makeError(ErrorCause::LimitExceeded,
+                     QStringLiteral("the document has more than %1 saved edits").arg(maxEdits));
+}
+
+// The offsets of every header in the stream that reads as a UserEditAtom's, in stream order.
+Result<std::vector<quint32>> userEditHeaders(const QByteArray& stream) {
+    // Version 0, instance 0, the record type: the first four bytes of the header.
+    const QByteArray signature("\x00\x00\xF5\x0F", 4);
+    std::vector<quint32> offsets;
+    for (qsizetype at = stream.indexOf(signature); at >= 0;
+         at = stream.indexOf(signature, at + 1)) {
+        const quint32 length = cfb::readU32At(stream, at + 4);
+        if (length != userEditLength && length != userEditLengthWithCrypt)
+            continue;
+        if (int(offsets.size()) >= maxEdits)
+            return tooManyEdits();
+        offsets.push_back(quint32(at));
+    }
+    return offsets;
 }
 
 } // namespace
@@ -138,9 +184,7 @@ Result<PersistDirectory> readPersistDirectory(const QByteArray& documentStream,
         if (!visitedEdits.insert(offset).second)
             return damaged(QStringLiteral("the chain of saved edits loops"));
         if (int(visitedEdits.size()) > maxEdits)
-            return makeError(
-                ErrorCause::LimitExceeded,
-                QStringLiteral("the document has more than %1 saved edits").arg(maxEdits));
+            return tooManyEdits();
         auto edit = readUserEdit(records, offset);
         if (!edit)
             return edit.error();
@@ -159,6 +203,41 @@ Result<PersistDirectory> readPersistDirectory(const QByteArray& documentStream,
             break;
         offset = edit->offsetLastEdit;
     }
+    return directory;
+}
+
+Result<PersistDirectory> recoverPersistDirectory(const QByteArray& documentStream) {
+    auto headers = userEditHeaders(documentStream);
+    if (!headers)
+        return headers.error();
+    RecordReader records(documentStream);
+    PersistDirectory directory;
+    std::set<quint32> mergedDirectories;
+    bool newestFound = false;
+    for (auto it = headers->rbegin(); it != headers->rend(); ++it) {
+        auto edit = readUserEdit(records, *it);
+        if (!edit)
+            continue;
+        // A directory that two edits share is merged once; one that cannot be read leaves
+        // its edit out.
+        if (!mergedDirectories.insert(edit->offsetPersistDirectory).second)
+            continue;
+        if (auto status = mergeDirectory(records, edit->offsetPersistDirectory, directory);
+            !status) {
+            if (status.error().cause == ErrorCause::LimitExceeded)
+                return status.error();
+            continue;
+        }
+        if (!newestFound) {
+            directory.documentPersistId = edit->documentPersistId;
+            directory.cryptSessionPersistId = edit->cryptSessionPersistId;
+            newestFound = true;
+        }
+        ++directory.editCount;
+    }
+    if (!newestFound)
+        return damaged(QStringLiteral("no UserEditAtom with a readable persist directory is in "
+                                      "the document stream"));
     return directory;
 }
 

@@ -34,4 +34,11 @@ struct PersistDirectory {
 Result<PersistDirectory> readPersistDirectory(const QByteArray& documentStream,
                                               quint32 offsetToCurrentEdit);
 
+// Rebuilds the persist directory without the chain of edits, for a document whose Current User
+// stream is missing or damaged or whose chain is broken: scans the document stream for
+// UserEditAtoms. Saves append, so the last edit in the stream whose persist directory can be
+// read is the newest and names the document; the directories of every readable edit are merged,
+// later ones winning. Damaged when no edit has a readable directory.
+Result<PersistDirectory> recoverPersistDirectory(const QByteArray& documentStream);
+
 } // namespace deck::ppt

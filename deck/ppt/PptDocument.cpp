@@ -52,6 +52,30 @@ Result<std::vector<Shape>> readSlideShapes(const RecordReader& records, const Re
     return readDrawingShapes(records, *dg, blips, 3);
 }
 
+// The persist directory as the Current User stream and the chain of saved edits give it; rebuilt
+// by scanning the document stream when the Current User stream is missing or damaged or the
+// chain is broken. An encrypted document, one of PowerPoint 95 and a passed bound stay refused.
+Result<PersistDirectory> persistDirectoryOf(const PptStreams& streams) {
+    Error broken = damaged(QStringLiteral("the file has no Current User stream"));
+    if (!streams.currentUser.isEmpty()) {
+        auto user = readCurrentUser(streams.currentUser);
+        if (user) {
+            auto directory = readPersistDirectory(streams.document, user->offsetToCurrentEdit);
+            if (directory || directory.error().cause != ErrorCause::Damaged)
+                return directory;
+            broken = directory.error();
+        } else if (user.error().cause != ErrorCause::Damaged) {
+            return user.error();
+        } else {
+            broken = user.error();
+        }
+    }
+    auto recovered = recoverPersistDirectory(streams.document);
+    if (!recovered && recovered.error().cause == ErrorCause::Damaged)
+        return damaged(broken.detail + QStringLiteral(", and ") + recovered.error().detail);
+    return recovered;
+}
+
 } // namespace
 
 Result<PptStreams> presentationStreams(const cfb::CompoundFile& file) {
@@ -79,16 +103,15 @@ Result<PptStreams> presentationStreams(const cfb::CompoundFile& file) {
     if (file.hasRootStream(QStringLiteral("EncryptedSummary")))
         return makeError(ErrorCause::Encrypted,
                          QStringLiteral("the presentation is encrypted with a password"));
-    if (!file.hasRootStream(currentUserStreamName))
-        return makeError(ErrorCause::UnsupportedFormat,
-                         QStringLiteral("a presentation of PowerPoint 95 or older (it has no "
-                                        "Current User stream)"));
 
     PptStreams streams;
-    auto currentUser = file.readRootStream(currentUserStreamName);
-    if (!currentUser)
-        return currentUser.error();
-    streams.currentUser = currentUser.value();
+    // Without a Current User stream the document is found by scanning its stream.
+    if (file.hasRootStream(currentUserStreamName)) {
+        auto currentUser = file.readRootStream(currentUserStreamName);
+        if (!currentUser)
+            return currentUser.error();
+        streams.currentUser = currentUser.value();
+    }
     auto document = file.readRootStream(documentStreamName);
     if (!document)
         return document.error();
@@ -103,10 +126,7 @@ Result<PptStreams> presentationStreams(const cfb::CompoundFile& file) {
 }
 
 Result<Document> readPptStreams(const PptStreams& streams, const QString& path) {
-    auto user = readCurrentUser(streams.currentUser);
-    if (!user)
-        return user.error();
-    auto directory = readPersistDirectory(streams.document, user->offsetToCurrentEdit);
+    auto directory = persistDirectoryOf(streams);
     if (!directory)
         return directory.error();
     const RecordReader records(streams.document);

@@ -8,7 +8,7 @@ namespace deck::ppt {
 
 // The streams of a binary presentation that the reader needs.
 struct PptStreams {
-    QByteArray currentUser; // "Current User"
+    QByteArray currentUser; // "Current User", empty when the file has none
     QByteArray document;    // "PowerPoint Document"
     QByteArray pictures;    // "Pictures", empty when the file has none
 };

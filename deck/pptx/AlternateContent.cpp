@@ -9,13 +9,6 @@ namespace deck::pptx {
 
 namespace {
 
-// Alternate content inside alternate content is rare; deeper nesting is left out.
-constexpr int maxAlternateDepth = 8;
-
-bool isAlternateContent(pugi::xml_node node) {
-    return std::strcmp(node.name(), "mc:AlternateContent") == 0;
-}
-
 bool requirementsMet(pugi::xml_node choice) {
     const pugi::xml_attribute required = choice.attribute("Requires");
     if (!required)
@@ -47,10 +40,18 @@ void collect(pugi::xml_node parent, int depth, std::vector<pugi::xml_node>& into
 
 } // namespace
 
+bool isAlternateContent(pugi::xml_node node) {
+    return std::strcmp(node.name(), "mc:AlternateContent") == 0;
+}
+
 pugi::xml_node chosenBranch(pugi::xml_node alternateContent) {
     for (pugi::xml_node choice : alternateContent.children("mc:Choice"))
         if (requirementsMet(choice))
             return choice;
+    return fallbackBranch(alternateContent);
+}
+
+pugi::xml_node fallbackBranch(pugi::xml_node alternateContent) {
     return alternateContent.child("mc:Fallback");
 }
 

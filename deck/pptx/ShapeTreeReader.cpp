@@ -3,7 +3,9 @@
 #include "AlternateContent.h"
 #include "deck/Limits.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace deck::pptx {
 
@@ -61,6 +63,27 @@ QString shapeName(pugi::xml_node element, const QString& kind) {
     return id.isEmpty() ? kind : kind + QLatin1Char(' ') + id;
 }
 
+bool drawable(const std::shared_ptr<const PictureData>& picture) {
+    return picture && picture->format != PictureFormat::None;
+}
+
+// A picture, or a shape that refers to one, with nothing the engine can draw (no data, or data
+// of a kind it does not know); for a group, any member that is one.
+bool lacksPicture(const Shape& shape) {
+    if (shape.isGroup)
+        return std::any_of(shape.children.begin(), shape.children.end(), lacksPicture);
+    const bool refersToPicture =
+        shape.kind == QLatin1String("Picture") || shape.picture || !shape.pictureProblem.isEmpty();
+    return refersToPicture && !drawable(shape.picture);
+}
+
+// A shape with a picture the engine can draw; for a group, any member that has one.
+bool holdsPicture(const Shape& shape) {
+    if (shape.isGroup)
+        return std::any_of(shape.children.begin(), shape.children.end(), holdsPicture);
+    return drawable(shape.picture);
+}
+
 void applyTransform(const Transform& transform, Shape& shape) {
     shape.hasBounds = transform.hasBounds;
     shape.bounds = transform.bounds;
@@ -80,7 +103,23 @@ Result<std::vector<Shape>> ShapeTreeReader::read(pugi::xml_node spTree) {
 
 Result<std::vector<Shape>> ShapeTreeReader::readMembers(pugi::xml_node container, int depth) {
     std::vector<Shape> shapes;
-    for (pugi::xml_node element : contentChildren(container)) {
+    if (Status status = readContent(container, depth, 0, shapes); !status)
+        return status.error();
+    return shapes;
+}
+
+Status ShapeTreeReader::readContent(pugi::xml_node parent, int depth, int alternateDepth,
+                                    std::vector<Shape>& shapes) {
+    for (pugi::xml_node element : parent.children()) {
+        if (element.type() != pugi::node_element)
+            continue;
+        if (isAlternateContent(element)) {
+            if (alternateDepth >= maxAlternateDepth)
+                continue;
+            if (Status status = readAlternate(element, depth, alternateDepth + 1, shapes); !status)
+                return status;
+            continue;
+        }
         Shape shape;
         auto isShape = readShape(element, depth, shape);
         if (!isShape.ok())
@@ -88,7 +127,34 @@ Result<std::vector<Shape>> ShapeTreeReader::readMembers(pugi::xml_node container
         if (*isShape)
             shapes.push_back(std::move(shape));
     }
-    return shapes;
+    return Nothing{};
+}
+
+Status ShapeTreeReader::readAlternate(pugi::xml_node alternate, int depth, int alternateDepth,
+                                      std::vector<Shape>& shapes) {
+    const pugi::xml_node chosen = chosenBranch(alternate);
+    if (!chosen)
+        return Nothing{};
+    const int countBefore = shapeCount_;
+    std::vector<Shape> chosenShapes;
+    if (Status status = readContent(chosen, depth, alternateDepth, chosenShapes); !status)
+        return status;
+    const pugi::xml_node fallback = fallbackBranch(alternate);
+    if (fallback && fallback != chosen &&
+        std::any_of(chosenShapes.begin(), chosenShapes.end(), lacksPicture)) {
+        const int countAfterChosen = shapeCount_;
+        shapeCount_ = countBefore;
+        std::vector<Shape> fallbackShapes;
+        if (Status status = readContent(fallback, depth, alternateDepth, fallbackShapes); !status)
+            return status;
+        if (std::any_of(fallbackShapes.begin(), fallbackShapes.end(), holdsPicture)) {
+            std::move(fallbackShapes.begin(), fallbackShapes.end(), std::back_inserter(shapes));
+            return Nothing{};
+        }
+        shapeCount_ = countAfterChosen;
+    }
+    std::move(chosenShapes.begin(), chosenShapes.end(), std::back_inserter(shapes));
+    return Nothing{};
 }
 
 Result<bool> ShapeTreeReader::readShape(pugi::xml_node element, int depth, Shape& shape) {

@@ -20,7 +20,8 @@ struct SlideContext {
 };
 
 // Reads the shapes of a slide's p:spTree: its top-level p:sp, p:grpSp, p:graphicFrame, p:cxnSp,
-// p:pic and p:contentPart in document order, groups with their members.
+// p:pic and p:contentPart in document order, groups with their members; of alternate content,
+// the shapes of the branch the engine takes.
 class ShapeTreeReader {
 public:
     explicit ShapeTreeReader(const SlideContext& context);
@@ -30,6 +31,14 @@ public:
 
 private:
     Result<std::vector<Shape>> readMembers(pugi::xml_node container, int depth);
+    // Appends the shapes among the children of parent; alternateDepth counts the
+    // mc:AlternateContent elements around them.
+    Status readContent(pugi::xml_node parent, int depth, int alternateDepth,
+                       std::vector<Shape>& shapes);
+    // The shapes of the chosen branch, or of the fallback when the chosen branch leaves a
+    // picture with nothing to draw and the fallback has a picture.
+    Status readAlternate(pugi::xml_node alternate, int depth, int alternateDepth,
+                         std::vector<Shape>& shapes);
     // Reads one element; false when the element is no shape.
     Result<bool> readShape(pugi::xml_node element, int depth, Shape& shape);
     void readBlipFill(pugi::xml_node blipFill, Shape& shape);

@@ -37,7 +37,9 @@ deck::Document holidayDocument() {
     linked.pictureLinked = true;
     linked.pictureProblem = QStringLiteral("the picture is at file:///beach.jpg");
     second.shapes.push_back(linked);
-    deck::Shape missing = pictureShape(QStringLiteral("Picture 8"), QRectF(0, 0, 50, 50), nullptr);
+    // A name that holds a placeholder of a format string is shown as it stands.
+    deck::Shape missing =
+        pictureShape(QStringLiteral("Picture %4 8"), QRectF(0, 0, 50, 50), nullptr);
     missing.pictureProblem = QStringLiteral("the part /ppt/media/image2.png is missing");
     second.shapes.push_back(missing);
 
@@ -283,7 +285,7 @@ void EngineTest::countsAndNamesShapes() {
     QCOMPARE(application->shapeCount(2), 2);
     QCOMPARE(application->shapeName(1, 1), QStringLiteral("Picture 3"));
     QCOMPARE(application->shapeName(1, 2), QStringLiteral("TextBox 4"));
-    QCOMPARE(application->shapeName(2, 2), QStringLiteral("Picture 8"));
+    QCOMPARE(application->shapeName(2, 2), QStringLiteral("Picture %4 8"));
 
     // Opening another presentation replaces the first.
     application->open(QStringLiteral("/presentations/other.pptx"));
@@ -369,30 +371,25 @@ void EngineTest::copyFailureNamesFileSlideShapeAndReason_data() {
     QTest::addColumn<deck::ErrorCause>("cause");
     QTest::addColumn<QString>("message");
 
-    const QString copyFailure =
-        QStringLiteral("Cannot copy shape %1 (\"%2\") on slide %3 of \"%4\": %5: %6");
+    // Built by joining: a shape name may hold "%4".
+    const auto copyFailure = [](int shape, const QString& name, int slide, deck::ErrorCause cause,
+                                const QString& detail) {
+        return QStringLiteral("Cannot copy shape ") + QString::number(shape) +
+               QStringLiteral(" (\"") + name + QStringLiteral("\") on slide ") +
+               QString::number(slide) + QStringLiteral(" of \"") + fileName +
+               QStringLiteral("\": ") + deck::causeText(cause) + QStringLiteral(": ") + detail;
+    };
     QTest::newRow("text box") << 1 << 2 << deck::ErrorCause::NothingToDraw
-                              << copyFailure.arg(2)
-                                     .arg(QStringLiteral("TextBox 4"))
-                                     .arg(1)
-                                     .arg(fileName,
-                                          deck::causeText(deck::ErrorCause::NothingToDraw),
-                                          QStringLiteral("the TextBox shape shows no picture"));
+                              << copyFailure(2, "TextBox 4", 1, deck::ErrorCause::NothingToDraw,
+                                             "the TextBox shape shows no picture");
     QTest::newRow("linked picture")
         << 2 << 1 << deck::ErrorCause::LinkedPicture
-        << copyFailure.arg(1)
-               .arg(QStringLiteral("Picture 7"))
-               .arg(2)
-               .arg(fileName, deck::causeText(deck::ErrorCause::LinkedPicture),
-                    QStringLiteral("the picture is at file:///beach.jpg"));
-    QTest::newRow("missing part") << 2 << 2 << deck::ErrorCause::NothingToDraw
-                                  << copyFailure.arg(2)
-                                         .arg(QStringLiteral("Picture 8"))
-                                         .arg(2)
-                                         .arg(fileName,
-                                              deck::causeText(deck::ErrorCause::NothingToDraw),
-                                              QStringLiteral(
-                                                  "the part /ppt/media/image2.png is missing"));
+        << copyFailure(1, "Picture 7", 2, deck::ErrorCause::LinkedPicture,
+                       "the picture is at file:///beach.jpg");
+    QTest::newRow("missing part, %4 in the name")
+        << 2 << 2 << deck::ErrorCause::NothingToDraw
+        << copyFailure(2, "Picture %4 8", 2, deck::ErrorCause::NothingToDraw,
+                       "the part /ppt/media/image2.png is missing");
 }
 
 void EngineTest::copyFailureNamesFileSlideShapeAndReason() {
@@ -408,6 +405,8 @@ void EngineTest::copyFailureNamesFileSlideShapeAndReason() {
     const auto failure = failureOf([&] { application->copyShape(slide, shape); });
     QVERIFY(failure);
     QCOMPARE(failure->description(), message);
+    // The reason alone: what follows the file's name.
+    QCOMPARE(failure->reason(), message.mid(message.indexOf(QStringLiteral("\": ")) + 3));
     QCOMPARE(failure->number(), deck::EngineAutomation::errorNumber(cause));
     // The earlier picture must not pass for this shape's.
     QVERIFY(failureOf([&] { started.clipboard.picture(); }));

@@ -1,6 +1,6 @@
 // The record layer of binary presentations: records bounded by their parents, nesting
-// bounded, the chain of saved edits, and the refusal of files that are no readable
-// presentation (encrypted, PowerPoint 95, Word or Excel files).
+// bounded, the chain of saved edits and its recovery when it is broken, and the refusal of
+// files that are no readable presentation (encrypted, PowerPoint 95, Word or Excel files).
 #include "deck/Open.h"
 #include "deck/ppt/PptDocument.h"
 #include "deck/ppt/Records.h"
@@ -144,39 +144,102 @@ private slots:
         QCOMPARE(document->slides[1].shapes.at(0).name, QStringLiteral("Picture 7"));
     }
 
-    void refusesBrokenEditChains_data() {
+    // Saved twice: slide 1 replaced by the second save. Other readers rebuild such a file from
+    // the edits they find in the document stream, and so does ours.
+    void recoversBrokenEditChains_data() {
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<int>("cause");
-        QTest::newRow("edit points to itself") << "loop" << int(ErrorCause::Damaged);
-        QTest::newRow("current edit offset points nowhere")
-            << "nowhere" << int(ErrorCause::Damaged);
-        QTest::newRow("current edit offset past the stream") << "past" << int(ErrorCause::Damaged);
-        QTest::newRow("slide missing from the directory") << "slide" << int(ErrorCause::Damaged);
-        QTest::newRow("directory offset points at another record")
-            << "directory" << int(ErrorCause::Damaged);
+        QTest::addColumn<QStringList>("shapes"); // the first shape of each slide
+        const QStringList intact{"Picture 7", "Picture 3"};
+        QTest::newRow("intact") << "" << intact;
+        QTest::newRow("newest edit points to itself") << "loop" << intact;
+        QTest::newRow("older edit points to the newest") << "cycle" << intact;
+        QTest::newRow("current edit offset points nowhere") << "nowhere" << intact;
+        QTest::newRow("current edit offset past the stream") << "past" << intact;
+        QTest::newRow("older edit offset past the stream") << "older past" << intact;
+        QTest::newRow("no Current User stream") << "no user" << intact;
+        QTest::newRow("no CurrentUserAtom") << "nouser" << intact;
+        // The newest edit is unusable: the save before it is what there is.
+        QTest::newRow("newest directory offset points at another record")
+            << "directory" << QStringList{"Picture 2", "Picture 3"};
     }
-    void refusesBrokenEditChains() {
+    void recoversBrokenEditChains() {
         QFETCH(QString, fault);
-        QFETCH(int, cause);
+        QFETCH(QStringList, shapes);
         PresentationBuilder builder;
-        builder.addSlide(onePictureDrawing());
-        builder.addEdit(0, onePictureDrawing());
+        builder.addSlide(onePictureDrawing(1026));
+        builder.addSlide(onePictureDrawing(1027));
+        builder.addEdit(0, onePictureDrawing(1031));
         deck::ppt::PptStreams streams = builder.streams();
-        const qsizetype newestEdit =
-            indexOfRecord(streams.document, 0x0FF5, indexOfRecord(streams.document, 0x0FF5) + 10);
+        const qsizetype olderEdit = indexOfRecord(streams.document, 0x0FF5);
+        const qsizetype newestEdit = indexOfRecord(streams.document, 0x0FF5, olderEdit + 10);
         if (fault == "loop")
             patchU32(streams.document, newestEdit + 8 + 8, quint32(newestEdit));
+        else if (fault == "cycle")
+            patchU32(streams.document, olderEdit + 8 + 8, quint32(newestEdit));
         else if (fault == "nowhere")
             patchU32(streams.currentUser, 8 + 8, 12);
         else if (fault == "past")
             patchU32(streams.currentUser, 8 + 8, 0x7FFFFFF0);
-        else if (fault == "slide")
-            patchU32(streams.document, indexOfRecord(streams.document, 0x03F3) + 8, 77);
+        else if (fault == "older past")
+            patchU32(streams.document, newestEdit + 8 + 8, 0x7FFFFFF0);
+        else if (fault == "no user")
+            streams.currentUser.clear();
+        else if (fault == "nouser")
+            streams.currentUser = atom(0x0FF5, QByteArray(40, '\0'));
         else if (fault == "directory")
             patchU32(streams.document, newestEdit + 8 + 12, 0);
         auto document = read(streams);
+        QVERIFY2(document.ok(), qPrintable(document ? QString() : document.error().detail));
+        QStringList firstShapes;
+        for (const deck::Slide& slide : document->slides) {
+            QVERIFY(slide.shapes.at(0).picture || slide.shapes.at(0).kind == "Picture");
+            firstShapes.append(slide.shapes.at(0).name);
+        }
+        QCOMPARE(firstShapes, shapes);
+    }
+
+    // Only a document stream without a usable persist directory is damaged; a persist
+    // directory that lacks what the document needs is damaged too.
+    void refusesDocumentsWithoutUsablePersistDirectory_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("slide missing from the directory") << "slide"
+                                                          << "slide 1";
+        QTest::newRow("every directory offset points at another record") << "directories"
+                                                                         << "no UserEditAtom";
+        QTest::newRow("no Current User, no edit") << "no edits"
+                                                  << "no Current User";
+        QTest::newRow("document persist id not in any directory") << "document id"
+                                                                  << "document container";
+    }
+    void refusesDocumentsWithoutUsablePersistDirectory() {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        PresentationBuilder builder;
+        builder.addSlide(onePictureDrawing());
+        builder.addEdit(0, onePictureDrawing());
+        deck::ppt::PptStreams streams = builder.streams();
+        const qsizetype olderEdit = indexOfRecord(streams.document, 0x0FF5);
+        const qsizetype newestEdit = indexOfRecord(streams.document, 0x0FF5, olderEdit + 10);
+        if (fault == "slide") {
+            patchU32(streams.document, indexOfRecord(streams.document, 0x03F3) + 8, 77);
+        } else if (fault == "directories") {
+            patchU32(streams.document, olderEdit + 8 + 12, 0);
+            patchU32(streams.document, newestEdit + 8 + 12, 0);
+            patchU32(streams.currentUser, 8 + 8, 12);
+        } else if (fault == "no edits") {
+            streams.currentUser.clear();
+            streams.document.truncate(olderEdit);
+        } else if (fault == "document id") {
+            patchU32(streams.document, olderEdit + 8 + 16, 99);
+            patchU32(streams.document, newestEdit + 8 + 16, 99);
+            patchU32(streams.document, newestEdit + 8 + 8, quint32(newestEdit));
+        }
+        auto document = read(streams);
         QVERIFY(!document.ok());
-        QCOMPARE(int(document.error().cause), cause);
+        QCOMPARE(document.error().cause, ErrorCause::Damaged);
+        QVERIFY2(document.error().detail.contains(message), qPrintable(document.error().detail));
+        QVERIFY(!document.error().detail.contains("PowerPoint 95"));
     }
 
     void refusesProtectedAndOldPresentations_data() {
@@ -186,7 +249,6 @@ private slots:
         QTest::newRow("crypt session in the edit") << "session" << int(ErrorCause::Encrypted);
         QTest::newRow("PowerPoint 95 user stream") << "pp95" << int(ErrorCause::UnsupportedFormat);
         QTest::newRow("unknown file version") << "version" << int(ErrorCause::UnsupportedFormat);
-        QTest::newRow("no CurrentUserAtom") << "nouser" << int(ErrorCause::Damaged);
     }
     void refusesProtectedAndOldPresentations() {
         QFETCH(QString, kind);
@@ -202,8 +264,6 @@ private slots:
             streams.currentUser = u32(9) + QByteArray("Some User");
         else if (kind == "version")
             streams.currentUser.replace(8 + 14, 2, u16(0x03F3));
-        else if (kind == "nouser")
-            streams.currentUser = atom(0x0FF5, QByteArray(40, '\0'));
         auto document = read(streams);
         QVERIFY(!document.ok());
         QCOMPARE(int(document.error().cause), cause);
@@ -221,8 +281,9 @@ private slots:
             << QStringList{"Contents"} << int(ErrorCause::NotAPresentation) << "no PowerPoint";
         QTest::newRow("PowerPoint 4")
             << QStringList{"PP40"} << int(ErrorCause::UnsupportedFormat) << "PowerPoint 95";
-        QTest::newRow("no Current User") << QStringList{"PowerPoint Document"}
-                                         << int(ErrorCause::UnsupportedFormat) << "PowerPoint 95";
+        QTest::newRow("no Current User, no edit")
+            << QStringList{"PowerPoint Document"} << int(ErrorCause::Damaged)
+            << "no Current User stream";
         QTest::newRow("encrypted summary")
             << QStringList{"Current User", "PowerPoint Document", "EncryptedSummary"}
             << int(ErrorCause::Encrypted) << "password";
@@ -248,7 +309,13 @@ private slots:
         QVERIFY2(document.error().detail.contains(message), qPrintable(document.error().detail));
     }
 
+    void opensABuiltFileFromDisk_data() {
+        QTest::addColumn<bool>("withCurrentUser");
+        QTest::newRow("intact") << true;
+        QTest::newRow("Current User stream removed") << false;
+    }
     void opensABuiltFileFromDisk() {
+        QFETCH(bool, withCurrentUser);
         PresentationBuilder builder;
         const quint32 png = builder.addPicture(rasterBlip(0xF01E, pngImage(30, 20)));
         ShapeSpec frame;
@@ -256,11 +323,17 @@ private slots:
         frame.properties = {pibProperty(png)};
         builder.addSlide(drawing({shape(frame)}));
         builder.addSlide(drawing({}));
+        const deck::ppt::PptStreams streams = builder.streams();
+        cfbfixtures::CfbBuilder file;
+        if (withCurrentUser)
+            file.addStream(QStringLiteral("Current User"), streams.currentUser);
+        file.addStream(QStringLiteral("PowerPoint Document"), streams.document);
+        file.addStream(QStringLiteral("Pictures"), streams.pictures);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("built.pps"));
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(builder.compoundFile());
+        out.write(file.build().bytes);
         out.close();
         auto document = deck::openPresentation(path);
         QVERIFY2(document.ok(), qPrintable(document ? QString() : document.error().detail));

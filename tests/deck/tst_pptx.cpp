@@ -3,6 +3,7 @@
 // content, and the bounds on what a file may ask for.
 #include "deck/Limits.h"
 #include "deck/Open.h"
+#include "deck/render/ShapeRenderer.h"
 #include "fixtures/PptxBuilder.h"
 
 #include <QBuffer>
@@ -90,6 +91,8 @@ private slots:
     void placeholdersInheritPosition();
     void choosesAlternateContent_data();
     void choosesAlternateContent();
+    void drawsTheFallbackOfAChoiceWithoutPicture_data();
+    void drawsTheFallbackOfAChoiceWithoutPicture();
     void explainsPicturesItCannotHave_data();
     void explainsPicturesItCannotHave();
     void takesSvgWithPngFallback();
@@ -144,8 +147,9 @@ void PptxTest::readsEveryShapeKindInDocumentOrder() {
     const deck::Document document = read(deck);
     QCOMPARE(int(document.slides.size()), 2);
     const auto& shapes = document.slides[0].shapes;
-    QCOMPARE(namesOf(shapes), QStringList({"Title 1", "Picture 2", "Group 3", "Table 5",
-                                           "Straight Connector 6", "Ink 7", "Choice 8", "Last 9"}));
+    QCOMPARE(namesOf(shapes),
+             QStringList({"Title 1", "Picture 2", "Group 3", "Table 5", "Straight Connector 6",
+                          "Ink 7", "Fallback 8", "Last 9"}));
     QCOMPARE(kindsOf(shapes), QStringList({"Shape", "Picture", "Group", "Graphic Frame",
                                            "Connector", "Content Part", "Shape", "Shape"}));
     QCOMPARE(namesOf(shapes[2].children), QStringList({"Member 4"}));
@@ -396,29 +400,43 @@ void PptxTest::choosesAlternateContent_data() {
     QTest::addColumn<QString>("required");
     QTest::addColumn<QString>("namespaces");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("PowerPoint 2010") << "p14"
-                                     << ""
-                                     << "Choice";
-    QTest::newRow("several understood") << "a14 p14"
-                                        << ""
-                                        << "Choice";
-    QTest::newRow("understood under another prefix")
+    QTest::newRow("presentation") << "p"
+                                  << ""
+                                  << "Choice";
+    QTest::newRow("several implemented") << "a p"
+                                         << ""
+                                         << "Choice";
+    QTest::newRow("implemented under another prefix")
         << "pp"
-        << "xmlns:pp=\"http://schemas.microsoft.com/office/powerpoint/2010/main\""
+        << "xmlns:pp=\"http://schemas.openxmlformats.org/drawingml/2006/picture\""
         << "Choice";
     QTest::newRow("SVG")
         << "asvg"
         << "xmlns:asvg=\"http://schemas.microsoft.com/office/drawing/2016/SVG/main\""
         << "Choice";
+    // Known namespaces whose content the engine does not draw (ink, equations).
+    QTest::newRow("PowerPoint 2010") << "p14"
+                                     << ""
+                                     << "Fallback";
+    QTest::newRow("drawing 2010 beside presentation") << "p a14"
+                                                      << ""
+                                                      << "Fallback";
+    QTest::newRow("Mac drawing")
+        << "ma"
+        << "xmlns:ma=\"http://schemas.microsoft.com/office/mac/drawingml/2008/main\""
+        << "Fallback";
     QTest::newRow("unknown namespace") << "x9"
                                        << "xmlns:x9=\"urn:example:future\""
                                        << "Fallback";
-    QTest::newRow("one of two unknown") << "p14 x9"
+    QTest::newRow("one of two unknown") << "p x9"
                                         << "xmlns:x9=\"urn:example:future\""
                                         << "Fallback";
     QTest::newRow("undeclared prefix") << "zz"
                                        << ""
                                        << "Fallback";
+    QTest::newRow("undeclared beside implemented") << "p zz"
+                                                   << ""
+                                                   << "Fallback";
     QTest::newRow("empty requirement") << ""
                                        << ""
                                        << "Fallback";
@@ -442,6 +460,71 @@ void PptxTest::choosesAlternateContent() {
     const deck::Document document = read(deck);
     QCOMPARE(namesOf(document.slides.at(0).shapes),
              QStringList({"Before", chosen, chosen + " connector", "After"}));
+}
+
+void PptxTest::drawsTheFallbackOfAChoiceWithoutPicture_data() {
+    QTest::addColumn<QString>("required");
+    QTest::addColumn<QString>("namespaces");
+    QTest::addColumn<QString>("choicePicture"); // pdf, png, missing (no relationship)
+    QTest::addColumn<bool>("fallbackHasPicture");
+    QTest::addColumn<QString>("drawn"); // choice, fallback or nothing
+    const QString mac =
+        QStringLiteral("xmlns:ma=\"http://schemas.microsoft.com/office/mac/drawingml/2008/main\"");
+    // As the Mac program writes a PDF picture: the Choice needs its own drawing namespace.
+    QTest::newRow("Mac PDF picture, PNG fallback") << "ma" << mac << "pdf" << true << "fallback";
+    QTest::newRow("taken choice with a PDF picture") << "p"
+                                                     << ""
+                                                     << "pdf" << true << "fallback";
+    QTest::newRow("taken choice with a missing picture") << "p"
+                                                         << ""
+                                                         << "missing" << true << "fallback";
+    QTest::newRow("taken choice with a picture") << "p"
+                                                 << ""
+                                                 << "png" << true << "choice";
+    QTest::newRow("neither has a picture") << "p"
+                                           << ""
+                                           << "missing" << false << "nothing";
+}
+
+void PptxTest::drawsTheFallbackOfAChoiceWithoutPicture() {
+    QFETCH(QString, required);
+    QFETCH(QString, namespaces);
+    QFETCH(QString, choicePicture);
+    QFETCH(bool, fallbackHasPicture);
+    QFETCH(QString, drawn);
+    PptxBuilder deck;
+    const int slide = deck.addSlide();
+    const QByteArray choicePng = pngBytes(Qt::blue, QSize(8, 6));
+    const QByteArray fallbackPng = pngBytes(Qt::green, QSize(4, 3));
+    QString choiceImage = QStringLiteral("rId77"); // no such relationship
+    if (choicePicture == "pdf")
+        choiceImage = deck.linkMedia(slide, deck.addMedia("%PDF-1.3\n%%EOF\n", "pdf"));
+    else if (choicePicture == "png")
+        choiceImage = deck.linkMedia(slide, deck.addMedia(choicePng, "png"));
+    const QString fallbackImage = fallbackHasPicture
+                                      ? deck.linkMedia(slide, deck.addMedia(fallbackPng, "png"))
+                                      : QStringLiteral("rId78");
+    const Xfrm box(0, 0, 40 * emu, 30 * emu);
+    deck.add(slide, pptxfixtures::shape({"Before"}));
+    deck.add(slide, pptxfixtures::alternateContent(
+                        required, pptxfixtures::picture({"Picture 2", box, choiceImage}),
+                        pptxfixtures::picture({"Picture 2", box, fallbackImage}), namespaces));
+    deck.add(slide, pptxfixtures::picture({"Picture 3", box, fallbackImage}));
+    const deck::Document document = read(deck);
+    const auto& shapes = document.slides.at(0).shapes;
+    QCOMPARE(namesOf(shapes), QStringList({"Before", "Picture 2", "Picture 3"}));
+    const Shape& shape = shapes[1];
+    const auto copy = deck::renderShape(shape);
+    if (drawn == "nothing") {
+        QVERIFY(!shape.picture);
+        QVERIFY(!copy.ok());
+        return;
+    }
+    QVERIFY(shape.picture);
+    QCOMPARE(shape.picture->bytes, drawn == "choice" ? choicePng : fallbackPng);
+    QVERIFY2(copy.ok(), qPrintable(copy.ok() ? QString() : copy.error().detail));
+    QCOMPARE(copy->size(), QSize(40, 30));
+    QCOMPARE(QColor(copy->pixel(20, 15)), drawn == "choice" ? QColor(Qt::blue) : QColor(Qt::green));
 }
 
 void PptxTest::explainsPicturesItCannotHave_data() {

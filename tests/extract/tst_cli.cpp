@@ -1,4 +1,5 @@
 // slidelifter-cli extracting: the built program run on corpus presentations.
+#include "BuiltDecks.h"
 #include "ExtractionFixture.h"
 
 #include <QDir>
@@ -153,6 +154,24 @@ private slots:
         QVERIFY2(outcome.errors.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
                  qPrintable(outcome.errors));
         QCOMPARE(filesUnder(out.path()), QStringList());
+    }
+
+    void aShapeThatCannotBeCopiedIsOneLineAndTheRestIsWritten() {
+        QTemporaryDir in;
+        const QString deck = in.filePath("50%1 deck.pptx");
+        fixture::writeDeck(deck, {{120, 80}, {64, 64}}, true);
+        QTemporaryDir out;
+        const Outcome outcome = runCli({"-q", "--output", out.path(), deck, jpegPpt});
+        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(outcome.out,
+                 (QStringList{out.path() + "/50%1 deck2.bmp", out.path() + "/50%1 deck3.bmp",
+                              out.path() + "/413841.bmp", out.path() + "/413842.bmp"}));
+        const QStringList lines = outcome.errors.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith("slidelifter-cli: " + deck +
+                                     ": slide 1, shape 2 (\"Picture Placeholder %4\") skipped: "),
+                 qPrintable(lines[0]));
+        QCOMPARE(QImage(out.filePath("50%1 deck3.bmp")).size(), QSize(64, 64));
     }
 
     void badArgumentsExitWithTwoAndWriteNothing_data() {

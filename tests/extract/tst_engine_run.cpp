@@ -1,5 +1,6 @@
 // "Start Extracting" through the window's handler over the real presentation engine: built
 // presentations for the names and formats, corpus files for real-world pictures.
+#include "BuiltDecks.h"
 #include "ExtractionFixture.h"
 #include "WindowFixture.h"
 #include "deck/Engine.h"
@@ -19,41 +20,12 @@
 
 using fixture::errorReports;
 using fixture::filesUnder;
+using fixture::writeDeck;
 using Window = fixture::Window<deck::EngineAutomation>;
 
 namespace {
 
-constexpr qint64 emu = 9525; // one pixel
 const QString corpus = QStringLiteral(SLIDELIFTER_CORPUS);
-
-QByteArray pngBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// A presentation of two slides: three picture shapes of the given pixel sizes (the first two
-// on slide 1 beside a text shape, the third on slide 2), each showing a coloured picture.
-void writeDeck(const QString& path, const QList<QSize>& sizes = {{120, 80}, {64, 64}, {30, 90}}) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    pptxfixtures::PptxBuilder deck;
-    const int first = deck.addSlide();
-    const int second = deck.addSlide();
-    deck.add(first, pptxfixtures::shape(pptxfixtures::ShapeSpec("Title 1")));
-    for (int k = 0; k < sizes.size(); ++k) {
-        const int slide = k < 2 ? first : second;
-        QImage picture = fixture::detailedPicture();
-        const QString media = deck.linkMedia(slide, deck.addMedia(pngBytes(picture), "png"));
-        pptxfixtures::PictureSpec frame(
-            QStringLiteral("Picture %1").arg(k + 2),
-            pptxfixtures::Xfrm(0, 0, sizes[k].width() * emu, sizes[k].height() * emu), media);
-        frame.id = 10 + k;
-        deck.add(slide, pptxfixtures::picture(frame));
-    }
-    QVERIFY(deck.write(path));
-}
 
 void press(Window& window) {
     window.form.PushButton2->click();
@@ -166,6 +138,28 @@ private slots:
         QCOMPARE(QImage(window.out.filePath("shp-picture3.bmp")).size(), QSize(200, 285));
         QCOMPARE(QImage(window.out.filePath("413841.bmp")).size(), QSize(430, 323));
         QCOMPARE(QImage(window.out.filePath("413842.bmp")).size(), QSize(370, 277));
+    }
+
+    void anEmptyPicturePlaceholderIsSkippedAndReportedOnce() {
+        QTemporaryDir in;
+        writeDeck(in.filePath("deck.pptx"), {{120, 80}, {64, 64}}, true);
+        Window window;
+        window.form.ListView1->append(in.filePath("deck.pptx"));
+        press(window);
+        const QStringList reports = errorReports(window.env.dialogs);
+        QCOMPARE(reports.size(), 1);
+        const QStringList lines = reports[0].split("\r\n");
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].contains(in.filePath("deck.pptx")), qPrintable(reports[0]));
+        QVERIFY2(lines[1].startsWith("slide 1, shape 2 (\"Picture Placeholder %4\"): "),
+                 qPrintable(reports[0]));
+        QVERIFY2(
+            lines[2].startsWith("in SlideLifter2021/08/31.Form1.PushButton2_Click at line 122\r\r"),
+            qPrintable(reports[0]));
+        QCOMPARE(window.env.dialogs.messageTexts().last(), ExtractionRun::doneText);
+        QCOMPARE(filesUnder(window.out.path()), (QStringList{"deck2.bmp", "deck3.bmp"}));
+        QCOMPARE(QImage(window.out.filePath("deck2.bmp")).size(), QSize(120, 80));
+        QCOMPARE(QImage(window.out.filePath("deck3.bmp")).size(), QSize(64, 64));
     }
 
     void aDamagedPresentationIsOneReportAndTheRunGoesOn() {

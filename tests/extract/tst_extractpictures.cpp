@@ -33,7 +33,9 @@ struct Extraction {
                 canvas,
                 {[this] { return folderText; }, [this] { return jpg; }, [this] { return quality; }},
                 [this](const QString& fileName) { written.append(fileName); },
-                &names};
+                &names,
+
+                [this](const SkippedShape& shape) { skipped.push_back(shape); }};
     }
     void run(const QString& path) { ExtractPictures(setup(), path); }
     // The failure of a run, or an error numbered -1 when it ran through.
@@ -57,7 +59,17 @@ struct Extraction {
     bool jpg = false;
     int quality = 85;
     QStringList written;
+    std::vector<SkippedShape> skipped;
 };
+
+// "slide/shape name" of each skipped shape.
+QStringList skippedShapes(const std::vector<SkippedShape>& skipped) {
+    QStringList shapes;
+    for (const SkippedShape& shape : skipped)
+        shapes.append(QString::number(shape.slide) + '/' + QString::number(shape.shape) + ' ' +
+                      shape.name);
+    return shapes;
+}
 
 } // namespace
 
@@ -318,21 +330,15 @@ private slots:
 
     void aFailingCallEndsThePresentationWithoutQuit_data() {
         QTest::addColumn<QString>("call");
-        QTest::addColumn<QStringList>("files");
-        QTest::newRow("create") << "create" << QStringList();
-        QTest::newRow("attach") << "attach" << QStringList();
-        QTest::newRow("open") << "open(/in/deck.pptx)" << QStringList();
-        QTest::newRow("view type") << "setViewType(1)" << QStringList();
-        QTest::newRow("slide count") << "slideCount" << QStringList();
-        QTest::newRow("shape name") << "shapeName(1,2)" << QStringList();
-        QTest::newRow("select slide") << "selectSlide(1)" << QStringList();
-        QTest::newRow("select second shape") << "selectShape(1,2)" << QStringList{"out/deck1.bmp"};
-        QTest::newRow("copy third shape")
-            << "copyShape(1,3)" << QStringList{"out/deck1.bmp", "out/deck2.bmp"};
+        QTest::newRow("create") << "create";
+        QTest::newRow("attach") << "attach";
+        QTest::newRow("open") << "open(/in/deck.pptx)";
+        QTest::newRow("view type") << "setViewType(1)";
+        QTest::newRow("slide count") << "slideCount";
+        QTest::newRow("shape name") << "shapeName(1,2)";
     }
     void aFailingCallEndsThePresentationWithoutQuit() {
         QFETCH(QString, call);
-        QFETCH(QStringList, files);
         Extraction extraction;
         extraction.automation.presentations["/in/deck.pptx"] = pictureDeck(3);
         extraction.automation.failingCalls.insert(call);
@@ -340,26 +346,92 @@ private slots:
         QVERIFY2(error.description().contains(call), qPrintable(error.description()));
         QVERIFY(extraction.automation.callsOf("quit").isEmpty());
         QVERIFY(extraction.automation.calls.last().endsWith(call));
-        QCOMPARE(filesUnder(extraction.dir.path()), files);
+        QCOMPARE(filesUnder(extraction.dir.path()), QStringList());
+        QVERIFY(extraction.skipped.empty());
     }
 
-    void aPictureTheClipboardDoesNotGiveFailsNamingIt() {
+    // A picture shape that cannot be selected or copied costs only itself: its number stays
+    // unused, the next pictures are written and the application quits at the end.
+    void aShapeThatCannotBeCopiedIsSkipped_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("skipped");
+        QTest::newRow("select the slide of all three")
+            << "selectSlide(1)" << QStringList()
+            << QStringList{"1/1 Picture 1", "1/2 Picture 2", "1/3 Picture 3"};
+        QTest::newRow("select the second shape")
+            << "selectShape(1,2)" << QStringList{"out/deck1.bmp", "out/deck3.bmp"}
+            << QStringList{"1/2 Picture 2"};
+        QTest::newRow("copy the first shape")
+            << "copyShape(1,1)" << QStringList{"out/deck2.bmp", "out/deck3.bmp"}
+            << QStringList{"1/1 Picture 1"};
+        QTest::newRow("copy the third shape")
+            << "copyShape(1,3)" << QStringList{"out/deck1.bmp", "out/deck2.bmp"}
+            << QStringList{"1/3 Picture 3"};
+    }
+    void aShapeThatCannotBeCopiedIsSkipped() {
+        QFETCH(QString, call);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, skipped);
+        Extraction extraction;
+        extraction.automation.presentations["/in/deck.pptx"] = pictureDeck(3);
+        extraction.automation.failingCalls.insert(call);
+        QCOMPARE(extraction.failure("/in/deck.pptx").number(), -1);
+        QCOMPARE(filesUnder(extraction.dir.path()), files);
+        QCOMPARE(skippedShapes(extraction.skipped), skipped);
+        for (const SkippedShape& shape : extraction.skipped)
+            QVERIFY2(shape.reason.contains(call), qPrintable(shape.reason));
+        QCOMPARE(extraction.automation.calls.last(), QString("attached.quit"));
+        // Each written picture is the one its number stands for.
+        for (const QString& file : files) {
+            const int k = file.mid(8, 1).toInt();
+            QCOMPARE(QImage(extraction.dir.path() + '/' + file).size(), numberedPicture(k).size());
+        }
+    }
+
+    void aPictureTheClipboardDoesNotGiveIsSkippedNamingIt() {
         Extraction extraction;
         // The second picture shape puts nothing on the clipboard; the first one's picture is
         // still there from its own copy and must not be written again under the next name.
         extraction.automation.presentations["/in/50%2deck.pptx"] = {
             {{"Picture 1", numberedPicture(1)},
-             {"Picture Empty", {}},
+             {"Picture %4 Empty", {}},
              {"Picture 3", numberedPicture(3)}}};
-        const AppError error = extraction.failure("/in/50%2deck.pptx");
-        QVERIFY2(error.description().contains("/in/50%2deck.pptx") &&
-                     error.description().contains("slide 1") &&
-                     error.description().contains("shape 2") &&
-                     error.description().contains("Picture Empty"),
-                 qPrintable(error.description()));
-        QCOMPARE(filesUnder(extraction.dir.path()), QStringList{"out/50%2deck1.bmp"});
-        QVERIFY(extraction.automation.callsOf("quit").isEmpty());
-        QVERIFY(extraction.automation.callsOf("copyShape(1,3)").isEmpty());
+        extraction.run("/in/50%2deck.pptx");
+        QCOMPARE(filesUnder(extraction.dir.path()),
+                 (QStringList{"out/50%2deck1.bmp", "out/50%2deck3.bmp"}));
+        QCOMPARE(QImage(extraction.out("50%2deck3.bmp")).size(), numberedPicture(3).size());
+        QCOMPARE(skippedShapes(extraction.skipped), QStringList{"1/2 Picture %4 Empty"});
+        QCOMPARE(extraction.skipped.front().reason, QString("no picture came from the clipboard"));
+        QCOMPARE(extraction.automation.callsOf("quit").size(), 1);
+    }
+
+    // The report names the file and each shape as they are: a name or a path holding "%1"
+    // is shown as it stands.
+    void theReportOfSkippedShapesNamesEach_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("expectedLines");
+        QTest::newRow("one") << 1
+                             << QStringList{"1 picture shape of /in/50%1 %4.pptx could not be "
+                                            "copied and was skipped:",
+                                            "slide 1, shape 1 (\"Picture %4\"): cause %1 of 1"};
+        QStringList ten{"10 picture shapes of /in/50%1 %4.pptx could not be copied and were "
+                        "skipped:"};
+        for (int k = 1; k <= 10; ++k)
+            ten.append("slide 1, shape " + QString::number(k) + " (\"Picture %4\"): cause %1 of 1");
+        QTest::newRow("ten, each listed") << 10 << ten;
+        QStringList twelve = ten;
+        twelve[0].replace("10 picture", "12 picture");
+        twelve.append("and 2 more");
+        QTest::newRow("twelve, two counted") << 12 << twelve;
+    }
+    void theReportOfSkippedShapesNamesEach() {
+        QFETCH(int, count);
+        QFETCH(QStringList, expectedLines);
+        std::vector<SkippedShape> skipped;
+        for (int k = 1; k <= count; ++k)
+            skipped.push_back({1, k, "Picture %4", "cause %1 of 1"});
+        QCOMPARE(skippedShapesReport("/in/50%1 %4.pptx", skipped).split("\r\n"), expectedLines);
     }
 
     void aQualityThatIsNoByteWritesNothing() {

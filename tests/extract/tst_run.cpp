@@ -92,20 +92,49 @@ private slots:
         window.automation.presentations["/in/a.pptx"] = pictureDeck(1);
         window.automation.presentations["/in/c.pptx"] = pictureDeck(1);
         window.automation.presentations["/in/b.pptx"] = pictureDeck(3);
-        window.automation.failingCalls.insert("copyShape(1,2)");
+        window.automation.failingCalls.insert("shapeName(1,2)");
         for (const char* path : {"/in/a.pptx", "/in/b.pptx", "/in/c.pptx"})
             window.form.ListView1->append(path);
         press(window);
         const QString expectedReport =
-            ErrorReporter::text(runLocation, 122, "The fake application failed at copyShape(1,2)");
+            ErrorReporter::text(runLocation, 122, "The fake application failed at shapeName(1,2)");
         QCOMPARE(window.env.dialogs.messageTexts(),
                  (QStringList{expectedReport, ExtractionRun::doneText}));
         QCOMPARE(window.env.dialogs.messages().first().icon, Dialogs::Icon::Warning);
-        QCOMPARE(filesUnder(window.out.path()), (QStringList{"a1.bmp", "b1.bmp", "c1.bmp"}));
+        QCOMPARE(filesUnder(window.out.path()), (QStringList{"a1.bmp", "c1.bmp"}));
         // b ended without quitting; a and c quit.
         QCOMPARE(window.automation.callsOf("quit").size(), 2);
         QVERIFY(!window.form.Extracting);
         QVERIFY(!window.form.isBusy());
+    }
+
+    void shapesThatCannotBeCopiedAreOneReportAfterTheirPresentation() {
+        Window window;
+        window.automation.presentations["/in/a.pptx"] = pictureDeck(4);
+        window.automation.presentations["/in/b.pptx"] = pictureDeck(1);
+        window.automation.failingCalls.insert("copyShape(1,2)");
+        window.automation.failingCalls.insert("copyShape(1,4)");
+        window.form.ListView1->append("/in/a.pptx");
+        window.form.ListView1->append("/in/b.pptx");
+        QStringList shownBeforeB;
+        window.automation.onCall = [&](const QString& call) {
+            if (call == "attached.open(/in/b.pptx)")
+                shownBeforeB = window.env.dialogs.messageTexts();
+        };
+        press(window);
+        const QString expectedReport = ErrorReporter::text(
+            runLocation, 122,
+            skippedShapesReport(
+                "/in/a.pptx",
+                {{1, 2, "Picture 2", "The fake application failed at copyShape(1,2)"},
+                 {1, 4, "Picture 4", "The fake application failed at copyShape(1,4)"}}));
+        QCOMPARE(window.env.dialogs.messageTexts(),
+                 (QStringList{expectedReport, ExtractionRun::doneText}));
+        QCOMPARE(shownBeforeB, QStringList{expectedReport});
+        QCOMPARE(window.env.dialogs.messages().first().title, QString("Application Error"));
+        QCOMPARE(window.env.dialogs.messages().first().icon, Dialogs::Icon::Warning);
+        QCOMPARE(filesUnder(window.out.path()), (QStringList{"a1.bmp", "a3.bmp", "b1.bmp"}));
+        QCOMPARE(window.automation.callsOf("quit").size(), 2);
     }
 
     void aPresentationThatCannotOpenIsOneReportAmongOthers() {
