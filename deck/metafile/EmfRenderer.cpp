@@ -159,6 +159,24 @@ bool dibTopDown(LeBytes info) {
     return info.u32(0) >= 16 && info.i32(8) < 0;
 }
 
+// `image` with its pixels made transparent where the monochrome `mask` is 0, so that the
+// destination shows there. Mask pixel `maskOrigin` goes with image pixel `imageOrigin`.
+QImage maskedBy(const QImage& image, const QImage& mask, QPoint imageOrigin, QPoint maskOrigin) {
+    QImage shown = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        const int my = y - imageOrigin.y() + maskOrigin.y();
+        for (int x = 0; x < shown.width(); ++x) {
+            const int mx = x - imageOrigin.x() + maskOrigin.x();
+            const bool keep = mx >= 0 && my >= 0 && mx < mask.width() && my < mask.height() &&
+                              qGray(mask.pixel(mx, my)) >= 128;
+            if (!keep)
+                line[x] = 0;
+        }
+    }
+    return shown;
+}
+
 qint64 dibPixels(LeBytes info) {
     if (info.u32(0) < 16)
         return qint64(info.u16(4)) * info.u16(6);
@@ -609,26 +627,36 @@ Status EmfPlayback::playBitmapRecord(quint32 type, LeBytes record) {
                         line[x] = 0;
             }
         } else if (type == emr::maskBlt && record.u32(116) != 0) {
-            // Where the mask is 0 the destination stays as it was.
             auto mask = bitmap(record, 112, DibOptions{});
             if (!mask)
                 return mask.error();
-            const int xMask = record.i32(100), yMask = record.i32(104);
-            shown = shown.convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y < shown.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
-                const int my = y - int(ySrc) + yMask;
-                for (int x = 0; x < shown.width(); ++x) {
-                    const int mx = x - int(xSrc) + xMask;
-                    const bool keep = mx >= 0 && my >= 0 && mx < mask->width() &&
-                                      my < mask->height() && qGray(mask->pixel(mx, my)) >= 128;
-                    if (!keep)
-                        line[x] = 0;
-                }
-            }
+            shown = maskedBy(shown, *mask, QPoint(int(xSrc), int(ySrc)),
+                             QPoint(record.i32(100), record.i32(104)));
         }
         p.drawBitmap(target, shown, QRectF(xSrc, ySrc, cxSrc, cySrc),
                      type == emr::maskBlt ? gdi::ropSrcCopy : rop, opacity);
+        return Nothing{};
+    }
+    case emr::plgBlt: {
+        if (record.u32(100) == 0)
+            return Nothing{}; // no source bitmap
+        const QPolygonF corners{readPoint(record, 24), readPoint(record, 32),
+                                readPoint(record, 40)};
+        const QRectF source(record.i32(48), record.i32(52), record.i32(56), record.i32(60));
+        DibOptions options;
+        options.colorsAreIndices = record.u32(92) == 1;
+        auto image = bitmap(record, 96, options);
+        if (!image)
+            return image.error();
+        QImage shown = *image;
+        if (record.u32(128) != 0) {
+            auto mask = bitmap(record, 124, DibOptions{});
+            if (!mask)
+                return mask.error();
+            shown = maskedBy(shown, *mask, source.topLeft().toPoint(),
+                             QPoint(record.i32(112), record.i32(116)));
+        }
+        p.drawBitmapOnto(corners, shown, source);
         return Nothing{};
     }
     default:
@@ -930,6 +958,7 @@ Status EmfPlayback::playRecord(quint32 type, LeBytes record) {
     case emr::alphaBlend:
     case emr::transparentBlt:
     case emr::maskBlt:
+    case emr::plgBlt:
         return playBitmapRecord(type, record);
     case emr::gradientFill: {
         const quint32 vertices = record.u32(24);
