@@ -484,8 +484,14 @@ void GdiPlayer::mixLayer(const QRectF& imageArea, ColorBitOp op, DrawLayer drawL
             onLayer.setClipPath(*dc_.clip);
         drawLayer(onLayer);
     }
+    if (fromNothing_.size() != target->size()) {
+        fromNothing_ = QImage(target->size(), QImage::Format_Grayscale8);
+        if (fromNothing_.isNull())
+            return;
+        fromNothing_.fill(0);
+    }
     QImage below = target->copy(area);
-    mixColorBits(below, layer, op);
+    mixColorBits(below, layer, op, fromNothing_, area.topLeft());
     painter_->save();
     painter_->resetTransform();
     painter_->setClipping(false);

@@ -243,6 +243,8 @@ private:
     bool inPath_ = false;
     bool figureOpen_ = false;
 
+    // The pixels that colour-bit mixing made opaque where nothing was (see mixColorBits).
+    QImage fromNothing_;
     bool clipDirty_ = true;
     qint64 clipWork_ = 0;
     PaintBudget budget_;

@@ -257,10 +257,10 @@ void MetafileEmfTest::movesBitmapsOntoParallelograms_data() {
         << QList<QColor>{blue, red, yellow, green};
     // Sheared: the bottom edge is moved right by half the width.
     const QList<QPoint> sheared{{0, 0}, {50, 0}, {50, 100}};
-    QTest::newRow("sheared")
-        << EmfBuilder(frame).plgBlt(sheared, dib, QRect(0, 0, 2, 2)).build()
-        << QList<QPoint>{{40, 180}, {110, 180}, {160, 180}, {20, 20}, {180, 20}}
-        << QList<QColor>{transparent, blue, yellow, red, transparent};
+    QTest::newRow("sheared") << EmfBuilder(frame).plgBlt(sheared, dib, QRect(0, 0, 2, 2)).build()
+                             << QList<QPoint>{{50, 50},   {100, 50}, {100, 150},
+                                              {150, 150}, {40, 180}, {180, 20}}
+                             << QList<QColor>{red, green, blue, yellow, transparent, transparent};
     // The mask keeps the source's left column; the right one leaves the destination.
     QImage mask(2, 2, QImage::Format_RGB32);
     mask.fill(Qt::black);
@@ -328,6 +328,22 @@ void MetafileEmfTest::mixesColourBitsByRasterOperation_data() {
                .stretchBlt(middle, redDib, QRect(0, 0, 2, 2), srcInvert)
                .build()
         << blue;
+    // A bitmap masked the old way: exclusive or, and with the mask, exclusive or again. Where
+    // the mask is white the picture keeps what was below: here nothing.
+    const Dib white = fixtures::makeDib(
+        fixtures::quadrantImage(2, 2, {Qt::white, Qt::white, Qt::white, Qt::white}), 24);
+    const Dib black = fixtures::makeDib(
+        fixtures::quadrantImage(2, 2, {Qt::black, Qt::black, Qt::black, Qt::black}), 24);
+    constexpr quint32 srcAnd = 0x008800C6;
+    for (const auto& [row, mask, expected] :
+         {std::tuple{"masked bitmap, mask white", white, transparent},
+          std::tuple{"masked bitmap, mask black", black, red}})
+        QTest::newRow(row) << EmfBuilder(frame)
+                                  .stretchBlt(middle, redDib, QRect(0, 0, 2, 2), srcInvert)
+                                  .stretchBlt(middle, mask, QRect(0, 0, 2, 2), srcAnd)
+                                  .stretchBlt(middle, redDib, QRect(0, 0, 2, 2), srcInvert)
+                                  .build()
+                           << expected;
     QTest::newRow("PatBlt PATINVERT")
         << onBlue(EmfBuilder(frame)).bitBlt(middle, Dib{}, QPoint(), patInvert).build() << magenta;
     QTest::newRow("PatBlt DSTINVERT")
