@@ -1,9 +1,11 @@
 // Compares two drawings of the same picture, for bench/compare-libreoffice:
 //   slidelifter-image-compare OURS THEIRS MONTAGE
-// Both are laid on white, THEIRS scaled to the size of OURS. Prints the mean absolute difference
-// of the colour channels (0 to 255) and the peak signal-to-noise ratio in decibels (inf when
-// equal), then writes MONTAGE (PNG): ours, theirs and their difference (four times as strong)
-// side by side.
+// Both are laid on white, THEIRS scaled to the size of OURS. Prints, tab-separated: the mean
+// absolute difference of the colour channels (0 to 255); the same after moving THEIRS by up to
+// three pixels each way, the move that agrees best, and that move (x, y), so that a drawing
+// that is only shifted or resampled a little stands apart from one that differs; and the peak
+// signal-to-noise ratio in decibels (inf when equal). Then writes MONTAGE (PNG): ours, theirs
+// and their difference (four times as strong) side by side.
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
@@ -54,6 +56,37 @@ Difference compare(const QImage& ours, const QImage& theirs) {
     return result;
 }
 
+struct Shift {
+    double meanAbsolute = 0;
+    QPoint by;
+};
+
+// The mean absolute difference over the inside of the pictures (a margin of `reach` left out)
+// with THEIRS moved by each offset up to `reach` pixels, and the offset that agrees best.
+Shift bestShift(const QImage& ours, const QImage& theirs, int reach) {
+    Shift best{INFINITY, QPoint()};
+    const QRect inside = ours.rect().adjusted(reach, reach, -reach, -reach);
+    if (inside.isEmpty())
+        return Shift{0, QPoint()};
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+            double absolute = 0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                const auto* a = reinterpret_cast<const QRgb*>(ours.constScanLine(y));
+                const auto* b = reinterpret_cast<const QRgb*>(theirs.constScanLine(y + dy));
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    absolute += std::abs(qRed(a[x]) - qRed(b[x + dx])) +
+                                std::abs(qGreen(a[x]) - qGreen(b[x + dx])) +
+                                std::abs(qBlue(a[x]) - qBlue(b[x + dx]));
+            }
+            const double mean = absolute / (3.0 * inside.width() * inside.height());
+            if (mean < best.meanAbsolute)
+                best = Shift{mean, QPoint(dx, dy)};
+        }
+    }
+    return best;
+}
+
 QImage montage(const QList<QImage>& pictures) {
     constexpr int gap = 6;
     int width = gap;
@@ -94,8 +127,10 @@ int main(int argc, char** argv) {
     const QImage ours = onWhite(oursRead, oursRead.size());
     const QImage theirs = onWhite(theirsRead, oursRead.size());
     const Difference difference = compare(ours, theirs);
+    const Shift shift = bestShift(ours, theirs, 3);
     out << QString::number(difference.meanAbsolute, 'f', 2) << '\t'
-        << QString::number(difference.psnr, 'f', 2) << '\n';
+        << QString::number(shift.meanAbsolute, 'f', 2) << '\t' << shift.by.x() << ','
+        << shift.by.y() << '\t' << QString::number(difference.psnr, 'f', 2) << '\n';
     if (!montage({ours, theirs, difference.picture}).save(arguments[3], "PNG")) {
         errors << "slidelifter-image-compare: cannot write " << arguments[3] << '\n';
         return 1;

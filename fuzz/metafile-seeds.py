@@ -87,6 +87,7 @@ def emf_seed():
         rect(43, 0, 0, 50, 50), pair(10, -50, 0), rect(43, 0, 0, 50, 50),
         emf_record(32, struct.pack("<iiii", 1, 2, 1, 2)),
         emf_record(31, struct.pack("<iiii", 2, 1, 2, 1)),
+        pair(9, 100, 100), pair(11, 100, 100), pair(10, 0, 0),
         u32(20, 7), rect(43, 10, 10, 60, 60), u32(20, 6), rect(42, 20, 20, 90, 90), u32(20, 13),
         emf_record(76, blt_fields((10, 10, 40, 40), 0x5A0049, (0, 0), b"", b"", 100)),
         emf_record(76, blt_fields((30, 30, 40, 40), 0x550009, (0, 0), b"", b"", 100)),
