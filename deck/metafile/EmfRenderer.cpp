@@ -7,6 +7,7 @@
 #include "TextEncoding.h"
 
 #include <QPainter>
+#include <array>
 #include <cmath>
 
 namespace deck::metafile {
@@ -17,126 +18,6 @@ constexpr quint32 emfSignature = 0x464D4520;     // " EMF"
 constexpr quint32 emfPlusSignature = 0x2B464D45; // "EMF+"
 constexpr qsizetype maxObjects = 65536;
 constexpr quint32 maxRegionRects = 20000;
-
-// The smallest size of each record type that this program reads, header included.
-qint64 minimumRecordSize(quint32 type) {
-    switch (type) {
-    case emr::polyBezier:
-    case emr::polygon:
-    case emr::polyline:
-    case emr::polyBezierTo:
-    case emr::polylineTo:
-    case emr::polyBezier16:
-    case emr::polygon16:
-    case emr::polyline16:
-    case emr::polyBezierTo16:
-    case emr::polylineTo16:
-    case emr::polyDraw:
-    case emr::polyDraw16:
-    case emr::angleArc:
-        return 28;
-    case emr::polyPolyline:
-    case emr::polyPolygon:
-    case emr::polyPolyline16:
-    case emr::polyPolygon16:
-    case emr::roundRect:
-    case emr::fillRgn:
-    case emr::createMonoBrush:
-    case emr::createDibPatternBrushPt:
-    case emr::setWorldTransform:
-        return 32;
-    case emr::setWindowExtEx:
-    case emr::setWindowOrgEx:
-    case emr::setViewportExtEx:
-    case emr::setViewportOrgEx:
-    case emr::offsetClipRgn:
-    case emr::moveToEx:
-    case emr::lineTo:
-    case emr::extSelectClipRgn:
-        return 16;
-    case emr::setPixelV:
-        return 20;
-    case emr::setMapMode:
-    case emr::setBkMode:
-    case emr::setPolyFillMode:
-    case emr::setRop2:
-    case emr::setTextAlign:
-    case emr::setTextColor:
-    case emr::setBkColor:
-    case emr::restoreDc:
-    case emr::selectObject:
-    case emr::deleteObject:
-    case emr::setArcDirection:
-    case emr::setMiterLimit:
-    case emr::selectClipPath:
-    case emr::comment:
-    case emr::createPalette:
-        return 12;
-    case emr::excludeClipRect:
-    case emr::intersectClipRect:
-    case emr::scaleViewportExtEx:
-    case emr::scaleWindowExtEx:
-    case emr::ellipse:
-    case emr::rectangle:
-    case emr::createBrushIndirect:
-        return 24;
-    case emr::modifyWorldTransform:
-    case emr::smallTextOut:
-    case emr::gradientFill:
-        return 36;
-    case emr::createPen:
-    case emr::paintRgn:
-        return 28;
-    case emr::arc:
-    case emr::chord:
-    case emr::pie:
-    case emr::arcTo:
-    case emr::extCreateFontIndirectW:
-    case emr::frameRgn:
-    case emr::polyTextOutA:
-    case emr::polyTextOutW:
-        return 40;
-    case emr::extCreatePen:
-        return 52;
-    case emr::extTextOutA:
-    case emr::extTextOutW:
-    case emr::setDiBitsToDevice:
-        return 76;
-    case emr::stretchDiBits:
-        return 80;
-    case emr::bitBlt:
-        return 100;
-    case emr::stretchBlt:
-    case emr::alphaBlend:
-    case emr::transparentBlt:
-        return 108;
-    case emr::maskBlt:
-        return 128;
-    case emr::plgBlt:
-        return 140;
-    default:
-        return 8;
-    }
-}
-
-// Records that change the object table, played even where EMF+ records draw the picture.
-bool createsOrDeletesObject(quint32 type) {
-    switch (type) {
-    case emr::createPen:
-    case emr::extCreatePen:
-    case emr::createBrushIndirect:
-    case emr::createMonoBrush:
-    case emr::createDibPatternBrushPt:
-    case emr::extCreateFontIndirectW:
-    case emr::createPalette:
-    case emr::createColorSpace:
-    case emr::createColorSpaceW:
-    case emr::deleteObject:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QRectF readRect(LeBytes bytes, qint64 at) {
     const double left = bytes.i32(at);
@@ -159,6 +40,24 @@ bool dibTopDown(LeBytes info) {
     return info.u32(0) >= 16 && info.i32(8) < 0;
 }
 
+// `image` with its pixels made transparent where the monochrome `mask` is 0, so that the
+// destination shows there. Mask pixel `maskOrigin` goes with image pixel `imageOrigin`.
+QImage maskedBy(const QImage& image, const QImage& mask, QPoint imageOrigin, QPoint maskOrigin) {
+    QImage shown = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        const int my = y - imageOrigin.y() + maskOrigin.y();
+        for (int x = 0; x < shown.width(); ++x) {
+            const int mx = x - imageOrigin.x() + maskOrigin.x();
+            const bool keep = mx >= 0 && my >= 0 && mx < mask.width() && my < mask.height() &&
+                              qGray(mask.pixel(mx, my)) >= 128;
+            if (!keep)
+                line[x] = 0;
+        }
+    }
+    return shown;
+}
+
 qint64 dibPixels(LeBytes info) {
     if (info.u32(0) < 16)
         return qint64(info.u16(4)) * info.u16(6);
@@ -173,11 +72,33 @@ public:
     Status play();
 
 private:
-    Status playRecord(quint32 type, LeBytes record);
-    EmfPlusSummary summarizeEmfPlusRecords(LeBytes file, qint64 firstRecord) const;
+    // How one type of record is read and played.
+    struct RecordHandling {
+        quint32 type;
+        qint64 minimumSize;                                        // header included
+        Status (EmfPlayback::*play)(quint32 type, LeBytes record); // none: nothing to draw
+        bool changesObjects = false;
+    };
+    // The handling of a record type, or none for types that change nothing this player draws.
+    static const RecordHandling* handling(quint32 type);
+
+    Status playPoints(quint32 type, LeBytes record);
+    Status playPolyPolygon(quint32 type, LeBytes record);
+    Status playPolyDraw(quint32 type, LeBytes record);
+    Status playMapping(quint32 type, LeBytes record);
+    Status playSetting(quint32 type, LeBytes record);
+    Status playSavedState(quint32 type, LeBytes record);
+    Status playObjectChoice(quint32 type, LeBytes record);
+    Status playFigure(quint32 type, LeBytes record);
+    Status playPath(quint32 type, LeBytes record);
+    Status playClip(quint32 type, LeBytes record);
+    Status playRegion(quint32 type, LeBytes record);
+    Status playTextRecord(quint32 type, LeBytes record);
+    Status playGradientFill(quint32 type, LeBytes record);
     Status playBitmapRecord(quint32 type, LeBytes record);
-    Status playText(LeBytes record, qint64 emrText, bool wide);
     Status createObject(quint32 type, LeBytes record);
+    EmfPlusSummary summarizeEmfPlusRecords(LeBytes file, qint64 firstRecord) const;
+    Status playText(LeBytes record, qint64 emrText, bool wide);
     Error recordError(const QString& what, ErrorCause cause = ErrorCause::Damaged) const;
     Result<QImage> bitmap(LeBytes record, qint64 fieldsAt, const DibOptions& options);
     Result<QList<QPolygonF>> polyPolygon(LeBytes record, bool small);
@@ -279,7 +200,8 @@ Status EmfPlayback::play() {
                 QStringLiteral("record of %1 bytes runs past the end of the data").arg(size));
         if (currentType_ == emr::eof)
             break;
-        if (size < minimumRecordSize(currentType_))
+        const RecordHandling* handled = handling(currentType_);
+        if (size < (handled ? handled->minimumSize : 8))
             return recordError(QStringLiteral("record of %1 bytes is too short").arg(size));
         const LeBytes record = file.sub(offset, size);
         offset += size;
@@ -294,9 +216,10 @@ Status EmfPlayback::play() {
                 return recordError(PaintBudget::exceededDetail(), ErrorCause::LimitExceeded);
             continue;
         }
-        if (plus_ && !plus_->emfRecordsDraw() && !createsOrDeletesObject(currentType_))
+        if (!handled || !handled->play ||
+            (plus_ && !plus_->emfRecordsDraw() && !handled->changesObjects))
             continue;
-        if (auto status = playRecord(currentType_, record); !status)
+        if (auto status = (this->*handled->play)(currentType_, record); !status)
             return status;
         if (player_->paintBudget().spent())
             return recordError(PaintBudget::exceededDetail(), ErrorCause::LimitExceeded);
@@ -609,26 +532,36 @@ Status EmfPlayback::playBitmapRecord(quint32 type, LeBytes record) {
                         line[x] = 0;
             }
         } else if (type == emr::maskBlt && record.u32(116) != 0) {
-            // Where the mask is 0 the destination stays as it was.
             auto mask = bitmap(record, 112, DibOptions{});
             if (!mask)
                 return mask.error();
-            const int xMask = record.i32(100), yMask = record.i32(104);
-            shown = shown.convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y < shown.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
-                const int my = y - int(ySrc) + yMask;
-                for (int x = 0; x < shown.width(); ++x) {
-                    const int mx = x - int(xSrc) + xMask;
-                    const bool keep = mx >= 0 && my >= 0 && mx < mask->width() &&
-                                      my < mask->height() && qGray(mask->pixel(mx, my)) >= 128;
-                    if (!keep)
-                        line[x] = 0;
-                }
-            }
+            shown = maskedBy(shown, *mask, QPoint(int(xSrc), int(ySrc)),
+                             QPoint(record.i32(100), record.i32(104)));
         }
         p.drawBitmap(target, shown, QRectF(xSrc, ySrc, cxSrc, cySrc),
                      type == emr::maskBlt ? gdi::ropSrcCopy : rop, opacity);
+        return Nothing{};
+    }
+    case emr::plgBlt: {
+        if (record.u32(100) == 0)
+            return Nothing{}; // no source bitmap
+        const QPolygonF corners{readPoint(record, 24), readPoint(record, 32),
+                                readPoint(record, 40)};
+        const QRectF source(record.i32(48), record.i32(52), record.i32(56), record.i32(60));
+        DibOptions options;
+        options.colorsAreIndices = record.u32(92) == 1;
+        auto image = bitmap(record, 96, options);
+        if (!image)
+            return image.error();
+        QImage shown = *image;
+        if (record.u32(128) != 0) {
+            auto mask = bitmap(record, 124, DibOptions{});
+            if (!mask)
+                return mask.error();
+            shown = maskedBy(shown, *mask, source.topLeft().toPoint(),
+                             QPoint(record.i32(112), record.i32(116)));
+        }
+        p.drawBitmapOnto(corners, shown, source);
         return Nothing{};
     }
     default:
@@ -636,64 +569,158 @@ Status EmfPlayback::playBitmapRecord(quint32 type, LeBytes record) {
     }
 }
 
-Status EmfPlayback::playRecord(quint32 type, LeBytes record) {
+const EmfPlayback::RecordHandling* EmfPlayback::handling(quint32 type) {
+    // Each record type this program reads: the smallest size it reads (header included), how
+    // it is played, and whether it changes the object table, which is kept up to date even
+    // where EMF+ records draw the picture.
+    static constexpr RecordHandling table[] = {
+        {emr::polyBezier, 28, &EmfPlayback::playPoints},
+        {emr::polygon, 28, &EmfPlayback::playPoints},
+        {emr::polyline, 28, &EmfPlayback::playPoints},
+        {emr::polyBezierTo, 28, &EmfPlayback::playPoints},
+        {emr::polylineTo, 28, &EmfPlayback::playPoints},
+        {emr::polyPolyline, 32, &EmfPlayback::playPolyPolygon},
+        {emr::polyPolygon, 32, &EmfPlayback::playPolyPolygon},
+        {emr::setWindowExtEx, 16, &EmfPlayback::playMapping},
+        {emr::setWindowOrgEx, 16, &EmfPlayback::playMapping},
+        {emr::setViewportExtEx, 16, &EmfPlayback::playMapping},
+        {emr::setViewportOrgEx, 16, &EmfPlayback::playMapping},
+        {emr::setPixelV, 20, &EmfPlayback::playFigure},
+        {emr::setMapMode, 12, &EmfPlayback::playMapping},
+        {emr::setBkMode, 12, &EmfPlayback::playSetting},
+        {emr::setPolyFillMode, 12, &EmfPlayback::playSetting},
+        {emr::setRop2, 12, &EmfPlayback::playSetting},
+        {emr::setTextAlign, 12, &EmfPlayback::playSetting},
+        {emr::setTextColor, 12, &EmfPlayback::playSetting},
+        {emr::setBkColor, 12, &EmfPlayback::playSetting},
+        {emr::offsetClipRgn, 16, &EmfPlayback::playClip},
+        {emr::moveToEx, 16, &EmfPlayback::playFigure},
+        {emr::excludeClipRect, 24, &EmfPlayback::playClip},
+        {emr::intersectClipRect, 24, &EmfPlayback::playClip},
+        {emr::scaleViewportExtEx, 24, &EmfPlayback::playMapping},
+        {emr::scaleWindowExtEx, 24, &EmfPlayback::playMapping},
+        {emr::saveDc, 8, &EmfPlayback::playSavedState},
+        {emr::restoreDc, 12, &EmfPlayback::playSavedState},
+        {emr::setWorldTransform, 32, &EmfPlayback::playMapping},
+        {emr::modifyWorldTransform, 36, &EmfPlayback::playMapping},
+        {emr::selectObject, 12, &EmfPlayback::playObjectChoice},
+        {emr::createPen, 28, &EmfPlayback::createObject, true},
+        {emr::createBrushIndirect, 24, &EmfPlayback::createObject, true},
+        {emr::deleteObject, 12, &EmfPlayback::playObjectChoice, true},
+        {emr::angleArc, 28, &EmfPlayback::playFigure},
+        {emr::ellipse, 24, &EmfPlayback::playFigure},
+        {emr::rectangle, 24, &EmfPlayback::playFigure},
+        {emr::roundRect, 32, &EmfPlayback::playFigure},
+        {emr::arc, 40, &EmfPlayback::playFigure},
+        {emr::chord, 40, &EmfPlayback::playFigure},
+        {emr::pie, 40, &EmfPlayback::playFigure},
+        {emr::createPalette, 12, &EmfPlayback::createObject, true},
+        {emr::lineTo, 16, &EmfPlayback::playFigure},
+        {emr::arcTo, 40, &EmfPlayback::playFigure},
+        {emr::polyDraw, 28, &EmfPlayback::playPolyDraw},
+        {emr::setArcDirection, 12, &EmfPlayback::playSetting},
+        {emr::setMiterLimit, 12, &EmfPlayback::playSetting},
+        {emr::beginPath, 8, &EmfPlayback::playPath},
+        {emr::endPath, 8, &EmfPlayback::playPath},
+        {emr::closeFigure, 8, &EmfPlayback::playPath},
+        {emr::fillPath, 8, &EmfPlayback::playPath},
+        {emr::strokeAndFillPath, 8, &EmfPlayback::playPath},
+        {emr::strokePath, 8, &EmfPlayback::playPath},
+        {emr::selectClipPath, 12, &EmfPlayback::playPath},
+        {emr::abortPath, 8, &EmfPlayback::playPath},
+        {emr::comment, 12, nullptr},
+        {emr::fillRgn, 32, &EmfPlayback::playRegion},
+        {emr::frameRgn, 40, &EmfPlayback::playRegion},
+        {emr::paintRgn, 28, &EmfPlayback::playRegion},
+        {emr::extSelectClipRgn, 16, &EmfPlayback::playClip},
+        {emr::bitBlt, 100, &EmfPlayback::playBitmapRecord},
+        {emr::stretchBlt, 108, &EmfPlayback::playBitmapRecord},
+        {emr::maskBlt, 128, &EmfPlayback::playBitmapRecord},
+        {emr::plgBlt, 140, &EmfPlayback::playBitmapRecord},
+        {emr::setDiBitsToDevice, 76, &EmfPlayback::playBitmapRecord},
+        {emr::stretchDiBits, 80, &EmfPlayback::playBitmapRecord},
+        {emr::extCreateFontIndirectW, 40, &EmfPlayback::createObject, true},
+        {emr::extTextOutA, 76, &EmfPlayback::playTextRecord},
+        {emr::extTextOutW, 76, &EmfPlayback::playTextRecord},
+        {emr::polyBezier16, 28, &EmfPlayback::playPoints},
+        {emr::polygon16, 28, &EmfPlayback::playPoints},
+        {emr::polyline16, 28, &EmfPlayback::playPoints},
+        {emr::polyBezierTo16, 28, &EmfPlayback::playPoints},
+        {emr::polylineTo16, 28, &EmfPlayback::playPoints},
+        {emr::polyPolyline16, 32, &EmfPlayback::playPolyPolygon},
+        {emr::polyPolygon16, 32, &EmfPlayback::playPolyPolygon},
+        {emr::polyDraw16, 28, &EmfPlayback::playPolyDraw},
+        {emr::createMonoBrush, 32, &EmfPlayback::createObject, true},
+        {emr::createDibPatternBrushPt, 32, &EmfPlayback::createObject, true},
+        {emr::extCreatePen, 52, &EmfPlayback::createObject, true},
+        {emr::polyTextOutA, 40, &EmfPlayback::playTextRecord},
+        {emr::polyTextOutW, 40, &EmfPlayback::playTextRecord},
+        {emr::createColorSpace, 8, &EmfPlayback::createObject, true},
+        {emr::smallTextOut, 36, &EmfPlayback::playTextRecord},
+        {emr::alphaBlend, 108, &EmfPlayback::playBitmapRecord},
+        {emr::transparentBlt, 108, &EmfPlayback::playBitmapRecord},
+        {emr::gradientFill, 36, &EmfPlayback::playGradientFill},
+        {emr::createColorSpaceW, 8, &EmfPlayback::createObject, true},
+    };
+    static constexpr quint32 typeCount = emr::createColorSpaceW + 1;
+    static constexpr auto rowOfType = [] {
+        std::array<int, typeCount> rows{};
+        rows.fill(-1);
+        for (int row = 0; row < int(std::size(table)); ++row)
+            rows[table[row].type] = row;
+        return rows;
+    }();
+    if (type >= typeCount || rowOfType[type] < 0)
+        return nullptr;
+    return &table[rowOfType[type]];
+}
+
+Status EmfPlayback::playPoints(quint32 type, LeBytes record) {
     GdiPlayer& p = *player_;
-    DcState& dc = p.dc();
+    const bool small = type >= emr::polyBezier16;
+    auto pts = points(record, 24, 28, small);
+    if (!pts)
+        return pts.error();
+    const quint32 kind = small ? type - emr::polyBezier16 + emr::polyBezier : type;
+    if (kind == emr::polyBezier)
+        p.polyBezier(*pts);
+    else if (kind == emr::polygon)
+        p.polygon(*pts);
+    else if (kind == emr::polyline)
+        p.polyline(*pts);
+    else if (kind == emr::polyBezierTo)
+        p.polyBezierTo(*pts);
+    else
+        p.polylineTo(*pts);
+    return Nothing{};
+}
+
+Status EmfPlayback::playPolyPolygon(quint32 type, LeBytes record) {
+    auto polygons = polyPolygon(record, type >= emr::polyPolyline16);
+    if (!polygons)
+        return polygons.error();
+    if (type == emr::polyPolygon || type == emr::polyPolygon16)
+        player_->polyPolygon(*polygons);
+    else
+        player_->polyPolyline(*polygons);
+    return Nothing{};
+}
+
+Status EmfPlayback::playPolyDraw(quint32 type, LeBytes record) {
+    const bool small = type == emr::polyDraw16;
+    auto pts = points(record, 24, 28, small);
+    if (!pts)
+        return pts.error();
+    const qint64 typesAt = 28 + pts->size() * (small ? 4 : 8);
+    if (!record.has(typesAt, pts->size()))
+        return recordError(QStringLiteral("point types do not fit the record"));
+    player_->polyDraw(*pts, record.bytes(typesAt, pts->size()));
+    return Nothing{};
+}
+
+Status EmfPlayback::playMapping(quint32 type, LeBytes record) {
+    GdiPlayer& p = *player_;
     switch (type) {
-    case emr::header:
-        break;
-    case emr::polyBezier:
-    case emr::polygon:
-    case emr::polyline:
-    case emr::polyBezierTo:
-    case emr::polylineTo:
-    case emr::polyBezier16:
-    case emr::polygon16:
-    case emr::polyline16:
-    case emr::polyBezierTo16:
-    case emr::polylineTo16: {
-        const bool small = type >= emr::polyBezier16;
-        auto pts = points(record, 24, 28, small);
-        if (!pts)
-            return pts.error();
-        const quint32 kind = small ? type - emr::polyBezier16 + emr::polyBezier : type;
-        if (kind == emr::polyBezier)
-            p.polyBezier(*pts);
-        else if (kind == emr::polygon)
-            p.polygon(*pts);
-        else if (kind == emr::polyline)
-            p.polyline(*pts);
-        else if (kind == emr::polyBezierTo)
-            p.polyBezierTo(*pts);
-        else
-            p.polylineTo(*pts);
-        break;
-    }
-    case emr::polyPolyline:
-    case emr::polyPolygon:
-    case emr::polyPolyline16:
-    case emr::polyPolygon16: {
-        auto polygons = polyPolygon(record, type >= emr::polyPolyline16);
-        if (!polygons)
-            return polygons.error();
-        if (type == emr::polyPolygon || type == emr::polyPolygon16)
-            p.polyPolygon(*polygons);
-        else
-            p.polyPolyline(*polygons);
-        break;
-    }
-    case emr::polyDraw:
-    case emr::polyDraw16: {
-        const bool small = type == emr::polyDraw16;
-        auto pts = points(record, 24, 28, small);
-        if (!pts)
-            return pts.error();
-        const qint64 typesAt = 28 + pts->size() * (small ? 4 : 8);
-        if (!record.has(typesAt, pts->size()))
-            return recordError(QStringLiteral("point types do not fit the record"));
-        p.polyDraw(*pts, record.bytes(typesAt, pts->size()));
-        break;
-    }
     case emr::setWindowExtEx:
         p.setWindowExt(QSizeF(record.i32(8), record.i32(12)));
         break;
@@ -725,9 +752,15 @@ Status EmfPlayback::playRecord(quint32 type, LeBytes record) {
     case emr::modifyWorldTransform:
         p.modifyWorldTransform(readXform(record, 8), int(record.u32(32)));
         break;
-    case emr::setPixelV:
-        p.setPixel(readPoint(record, 8), gdi::colorRef(record.u32(16)));
+    default:
         break;
+    }
+    return Nothing{};
+}
+
+Status EmfPlayback::playSetting(quint32 type, LeBytes record) {
+    DcState& dc = player_->dc();
+    switch (type) {
     case emr::setBkMode:
         dc.bkOpaque = record.u32(8) == 2;
         break;
@@ -753,48 +786,53 @@ Status EmfPlayback::playRecord(quint32 type, LeBytes record) {
         const quint32 raw = record.u32(8);
         const float asFloat = record.f32(8);
         // Written as a float by some programs and as an integer by others.
-        p.setMiterLimit(raw > 0 && raw < 1000
-                            ? double(raw)
-                            : (std::isfinite(asFloat) && asFloat > 0 && asFloat < 1000
-                                   ? double(asFloat)
-                                   : 10.0));
+        player_->setMiterLimit(raw > 0 && raw < 1000
+                                   ? double(raw)
+                                   : (std::isfinite(asFloat) && asFloat > 0 && asFloat < 1000
+                                          ? double(asFloat)
+                                          : 10.0));
         break;
     }
+    default:
+        break;
+    }
+    return Nothing{};
+}
+
+Status EmfPlayback::playSavedState(quint32 type, LeBytes record) {
+    if (type == emr::restoreDc) {
+        player_->restoreDc(record.i32(8));
+        return Nothing{};
+    }
+    if (auto status = player_->saveDc(); !status)
+        return recordError(status.error().detail, status.error().cause);
+    return Nothing{};
+}
+
+Status EmfPlayback::playObjectChoice(quint32 type, LeBytes record) {
+    const quint32 index = record.u32(8);
+    if (type == emr::deleteObject) {
+        objects_.remove(index);
+    } else if (index & 0x80000000u) {
+        player_->select(gdi::stockObject(index));
+    } else if (const GdiObject* object = objects_.get(index)) {
+        player_->select(*object);
+    }
+    return Nothing{};
+}
+
+Status EmfPlayback::playFigure(quint32 type, LeBytes record) {
+    GdiPlayer& p = *player_;
+    switch (type) {
+    case emr::setPixelV:
+        p.setPixel(readPoint(record, 8), gdi::colorRef(record.u32(16)));
+        break;
     case emr::moveToEx:
         p.moveTo(readPoint(record, 8));
         break;
     case emr::lineTo:
         p.lineTo(readPoint(record, 8));
         break;
-    case emr::saveDc:
-        if (auto status = p.saveDc(); !status)
-            return recordError(status.error().detail, status.error().cause);
-        break;
-    case emr::restoreDc:
-        p.restoreDc(record.i32(8));
-        break;
-    case emr::selectObject: {
-        const quint32 index = record.u32(8);
-        if (index & 0x80000000u) {
-            p.select(gdi::stockObject(index));
-        } else if (const GdiObject* object = objects_.get(index)) {
-            p.select(*object);
-        }
-        break;
-    }
-    case emr::deleteObject:
-        objects_.remove(record.u32(8));
-        break;
-    case emr::createPen:
-    case emr::extCreatePen:
-    case emr::createBrushIndirect:
-    case emr::createMonoBrush:
-    case emr::createDibPatternBrushPt:
-    case emr::extCreateFontIndirectW:
-    case emr::createPalette:
-    case emr::createColorSpace:
-    case emr::createColorSpaceW:
-        return createObject(type, record);
     case emr::angleArc:
         p.angleArc(readPoint(record, 8), record.u32(16), record.f32(20), record.f32(24));
         break;
@@ -818,6 +856,15 @@ Status EmfPlayback::playRecord(quint32 type, LeBytes record) {
         p.arc(readRect(record, 8), readPoint(record, 24), readPoint(record, 32), kind);
         break;
     }
+    default:
+        break;
+    }
+    return Nothing{};
+}
+
+Status EmfPlayback::playPath(quint32 type, LeBytes record) {
+    GdiPlayer& p = *player_;
+    switch (type) {
     case emr::beginPath:
         p.beginPath();
         break;
@@ -842,6 +889,15 @@ Status EmfPlayback::playRecord(quint32 type, LeBytes record) {
     case emr::selectClipPath:
         p.selectClipPath(int(record.u32(8)));
         break;
+    default:
+        break;
+    }
+    return Nothing{};
+}
+
+Status EmfPlayback::playClip(quint32 type, LeBytes record) {
+    GdiPlayer& p = *player_;
+    switch (type) {
     case emr::intersectClipRect:
         p.intersectClipRect(readRect(record, 8));
         break;
@@ -864,31 +920,39 @@ Status EmfPlayback::playRecord(quint32 type, LeBytes record) {
         p.selectClipRegion(*area, mode);
         break;
     }
-    case emr::fillRgn:
-    case emr::frameRgn:
-    case emr::paintRgn: {
-        const quint32 size = record.u32(24);
-        const qint64 at = type == emr::fillRgn ? 32 : type == emr::frameRgn ? 40 : 28;
-        auto area = region(record, at, size);
-        if (!area)
-            return area.error();
-        if (type == emr::paintRgn) {
-            p.paintRegion(*area);
-            break;
-        }
-        const quint32 index = record.u32(28);
-        const GdiObject object = (index & 0x80000000u)
-                                     ? gdi::stockObject(index)
-                                     : (objects_.get(index) ? *objects_.get(index) : GdiObject{});
-        const auto* brush = std::get_if<GdiBrush>(&object);
-        if (!brush)
-            break;
-        if (type == emr::fillRgn)
-            p.fillRegion(*area, *brush);
-        else
-            p.frameRegion(*area, *brush, QSizeF(record.i32(32), record.i32(36)));
+    default:
         break;
     }
+    return Nothing{};
+}
+
+Status EmfPlayback::playRegion(quint32 type, LeBytes record) {
+    GdiPlayer& p = *player_;
+    const quint32 size = record.u32(24);
+    const qint64 at = type == emr::fillRgn ? 32 : type == emr::frameRgn ? 40 : 28;
+    auto area = region(record, at, size);
+    if (!area)
+        return area.error();
+    if (type == emr::paintRgn) {
+        p.paintRegion(*area);
+        return Nothing{};
+    }
+    const quint32 index = record.u32(28);
+    const GdiObject object = (index & 0x80000000u)
+                                 ? gdi::stockObject(index)
+                                 : (objects_.get(index) ? *objects_.get(index) : GdiObject{});
+    const auto* brush = std::get_if<GdiBrush>(&object);
+    if (!brush)
+        return Nothing{};
+    if (type == emr::fillRgn)
+        p.fillRegion(*area, *brush);
+    else
+        p.frameRegion(*area, *brush, QSizeF(record.i32(32), record.i32(36)));
+    return Nothing{};
+}
+
+Status EmfPlayback::playTextRecord(quint32 type, LeBytes record) {
+    switch (type) {
     case emr::extTextOutA:
     case emr::extTextOutW:
         return playText(record, 36, type == emr::extTextOutW);
@@ -901,7 +965,7 @@ Status EmfPlayback::playRecord(quint32 type, LeBytes record) {
             if (auto status = playText(record, 40 + 40 * qint64(i), type == emr::polyTextOutW);
                 !status)
                 return status;
-        break;
+        return Nothing{};
     }
     case emr::smallTextOut: {
         TextRun run;
@@ -920,58 +984,48 @@ Status EmfPlayback::playRecord(quint32 type, LeBytes record) {
         for (quint32 i = 0; i < count; ++i)
             run.text.append(narrow ? QChar(record.u8(textAt + i))
                                    : QChar(record.u16(textAt + 2 * i)));
-        p.textOut(run);
-        break;
-    }
-    case emr::stretchDiBits:
-    case emr::setDiBitsToDevice:
-    case emr::bitBlt:
-    case emr::stretchBlt:
-    case emr::alphaBlend:
-    case emr::transparentBlt:
-    case emr::maskBlt:
-        return playBitmapRecord(type, record);
-    case emr::gradientFill: {
-        const quint32 vertices = record.u32(24);
-        const quint32 shapes = record.u32(28);
-        const quint32 mode = record.u32(32);
-        const qint64 shapeSize = mode == 2 ? 12 : 8;
-        const qint64 shapesAt = 36 + qint64(vertices) * 16;
-        if (!record.has(36, qint64(vertices) * 16) ||
-            !record.has(shapesAt, qint64(shapes) * shapeSize))
-            return recordError(QStringLiteral("%1 vertices and %2 shapes do not fit the record")
-                                   .arg(vertices)
-                                   .arg(shapes));
-        auto vertex = [&](quint32 i, QPointF& point, QColor& color) {
-            if (i >= vertices)
-                return false;
-            const qint64 at = 36 + qint64(i) * 16;
-            point = readPoint(record, at);
-            color =
-                QColor(record.u16(at + 8) >> 8, record.u16(at + 10) >> 8, record.u16(at + 12) >> 8);
-            return true;
-        };
-        for (quint32 s = 0; s < shapes; ++s) {
-            const qint64 at = shapesAt + s * shapeSize;
-            if (mode == 2) {
-                QPolygonF corners(3);
-                QList<QColor> colors(3);
-                bool ok = true;
-                for (int k = 0; k < 3; ++k)
-                    ok = ok && vertex(record.u32(at + 4 * k), corners[k], colors[k]);
-                if (ok)
-                    p.gradientTriangle(corners, colors);
-            } else {
-                QPointF a, b;
-                QColor ca, cb;
-                if (vertex(record.u32(at), a, ca) && vertex(record.u32(at + 4), b, cb))
-                    p.gradientRect(QRectF(a, b), ca, cb, mode == 1);
-            }
-        }
-        break;
+        player_->textOut(run);
+        return Nothing{};
     }
     default:
-        break; // records that change nothing this player draws
+        return Nothing{};
+    }
+}
+
+Status EmfPlayback::playGradientFill(quint32, LeBytes record) {
+    const quint32 vertices = record.u32(24);
+    const quint32 shapes = record.u32(28);
+    const quint32 mode = record.u32(32);
+    const qint64 shapeSize = mode == 2 ? 12 : 8;
+    const qint64 shapesAt = 36 + qint64(vertices) * 16;
+    if (!record.has(36, qint64(vertices) * 16) || !record.has(shapesAt, qint64(shapes) * shapeSize))
+        return recordError(QStringLiteral("%1 vertices and %2 shapes do not fit the record")
+                               .arg(vertices)
+                               .arg(shapes));
+    auto vertex = [&](quint32 i, QPointF& point, QColor& color) {
+        if (i >= vertices)
+            return false;
+        const qint64 at = 36 + qint64(i) * 16;
+        point = readPoint(record, at);
+        color = QColor(record.u16(at + 8) >> 8, record.u16(at + 10) >> 8, record.u16(at + 12) >> 8);
+        return true;
+    };
+    for (quint32 s = 0; s < shapes; ++s) {
+        const qint64 at = shapesAt + s * shapeSize;
+        if (mode == 2) {
+            QPolygonF corners(3);
+            QList<QColor> colors(3);
+            bool ok = true;
+            for (int k = 0; k < 3; ++k)
+                ok = ok && vertex(record.u32(at + 4 * k), corners[k], colors[k]);
+            if (ok)
+                player_->gradientTriangle(corners, colors);
+        } else {
+            QPointF a, b;
+            QColor ca, cb;
+            if (vertex(record.u32(at), a, ca) && vertex(record.u32(at + 4), b, cb))
+                player_->gradientRect(QRectF(a, b), ca, cb, mode == 1);
+        }
     }
     return Nothing{};
 }

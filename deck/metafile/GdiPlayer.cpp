@@ -295,7 +295,7 @@ void GdiPlayer::select(const GdiObject& object) {
 // Drawing primitives
 
 void GdiPlayer::measure(const QRectF& logical) {
-    const QRectF box = dc_.world.mapRect(logical);
+    const QRectF box = (dc_.world * pageTransform()).mapRect(logical);
     measured_ = measured_.isNull() ? box : measured_.united(box);
 }
 
@@ -336,9 +336,9 @@ bool GdiPlayer::applyClip() {
 QPen GdiPlayer::imagePen(const QTransform& toImage) const {
     const GdiPen& pen = dc_.pen;
     QColor color = pen.color;
-    if (dc_.rop2 == 1)
+    if (dc_.rop2 == gdi::r2Black)
         color = Qt::black;
-    else if (dc_.rop2 == 16)
+    else if (dc_.rop2 == gdi::r2White)
         color = Qt::white;
     const bool geometric = (pen.style & 0x10000) != 0;
     double width = pen.width * axisScale(toImage, false);
@@ -419,9 +419,9 @@ QBrush GdiPlayer::imageBrush(const GdiBrush& brush) const {
         break;
     }
     QColor color = brush.color;
-    if (dc_.rop2 == 1)
+    if (dc_.rop2 == gdi::r2Black)
         color = Qt::black;
-    else if (dc_.rop2 == 16)
+    else if (dc_.rop2 == gdi::r2White)
         color = Qt::white;
     return QBrush(color);
 }
@@ -434,25 +434,104 @@ void GdiPlayer::fillImagePath(const QPainterPath& image, const GdiBrush& brush) 
     painter_->fillPath(image, imageBrush(brush));
 }
 
+QPen GdiPlayer::strokePen(const QPainterPath& image) const {
+    QPen pen = imagePen(logicalToImage());
+    if (pen.style() == Qt::CustomDashLine) {
+        const QRectF box = image.controlPointRect();
+        double period = 0;
+        for (qreal length : pen.dashPattern())
+            period += length * pen.widthF();
+        const double extent =
+            std::min(box.width() + box.height(), 4 * (imageRect_.width() + imageRect_.height()));
+        if (period <= 0 ||
+            extent * std::max<qsizetype>(1, image.elementCount()) / period > maxDashesPerStroke)
+            pen.setStyle(Qt::SolidLine);
+    }
+    return pen;
+}
+
+std::optional<ColorBitOp> GdiPlayer::rop2BitOp() const {
+    switch (dc_.rop2) {
+    case gdi::r2Not:
+        return ColorBitOp::InvertDestination;
+    case gdi::r2XorPen:
+        return ColorBitOp::Xor;
+    case gdi::r2NotXorPen:
+        return ColorBitOp::NotXor;
+    default:
+        return std::nullopt;
+    }
+}
+
+template <typename DrawLayer>
+void GdiPlayer::mixLayer(const QRectF& imageArea, ColorBitOp op, DrawLayer drawLayer) {
+    QPaintDevice* device = painter_->device();
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    auto* target = static_cast<QImage*>(device);
+    const QRect area = imageArea.toAlignedRect().intersected(target->rect());
+    if (area.isEmpty())
+        return;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return;
+    layer.fill(Qt::transparent);
+    {
+        // Aliased, as GDI draws: each pixel is mixed in whole or not at all.
+        QPainter onLayer(&layer);
+        onLayer.translate(-area.topLeft());
+        if (dc_.clip)
+            onLayer.setClipPath(*dc_.clip);
+        drawLayer(onLayer);
+    }
+    if (fromNothing_.size() != target->size()) {
+        fromNothing_ = QImage(target->size(), QImage::Format_Grayscale8);
+        if (fromNothing_.isNull())
+            return;
+        fromNothing_.fill(0);
+    }
+    QImage below = target->copy(area);
+    mixColorBits(below, layer, op, fromNothing_, area.topLeft());
+    painter_->save();
+    painter_->resetTransform();
+    painter_->setClipping(false);
+    painter_->setCompositionMode(QPainter::CompositionMode_Source);
+    painter_->drawImage(area.topLeft(), below);
+    painter_->restore();
+    clipDirty_ = true;
+}
+
+void GdiPlayer::invertArea(const QPainterPath& imageArea) {
+    if (!budget_.spend(imageArea.controlPointRect()))
+        return;
+    mixLayer(imageArea.controlPointRect(), ColorBitOp::InvertDestination,
+             [&](QPainter& layer) { layer.fillPath(imageArea, Qt::black); });
+}
+
 void GdiPlayer::paintImagePath(const QPainterPath& image, bool fill, bool stroke) {
-    if (!painter_ || dc_.rop2 == 11) // R2_NOP
+    if (!painter_ || dc_.rop2 == gdi::r2Nop)
         return;
     applyClip();
+    const bool stroked = stroke && !dc_.pen.isNull();
+    const QPen pen = stroked ? strokePen(image) : QPen();
+    if (const auto op = rop2BitOp()) {
+        const bool filled = fill && !dc_.brush.isNull();
+        if ((filled && !budget_.spend(image.controlPointRect())) ||
+            (stroked && !budget_.spendStroke(image, pen.widthF())))
+            return;
+        const double reach = stroked ? pen.widthF() : 0;
+        mixLayer(image.controlPointRect().adjusted(-reach, -reach, reach, reach), *op,
+                 [&](QPainter& layer) {
+                     if (filled)
+                         layer.fillPath(image, imageBrush(dc_.brush));
+                     if (stroked)
+                         layer.strokePath(image, pen);
+                 });
+        return;
+    }
     if (fill)
         fillImagePath(image, dc_.brush);
-    if (stroke && !dc_.pen.isNull()) {
-        QPen pen = imagePen(logicalToImage());
-        if (pen.style() == Qt::CustomDashLine) {
-            const QRectF box = image.controlPointRect();
-            double period = 0;
-            for (qreal length : pen.dashPattern())
-                period += length * pen.widthF();
-            const double extent = std::min(box.width() + box.height(),
-                                           4 * (imageRect_.width() + imageRect_.height()));
-            if (period <= 0 ||
-                extent * std::max<qsizetype>(1, image.elementCount()) / period > maxDashesPerStroke)
-                pen.setStyle(Qt::SolidLine);
-        }
+    if (stroked) {
         if (!budget_.spendStroke(image, pen.widthF()))
             return;
         painter_->strokePath(image, pen);
@@ -1015,6 +1094,36 @@ void GdiPlayer::drawBitmap(QRectF target, const QImage& image, QRectF source, qu
     }
     if (source.width() == 0 || source.height() == 0 || target.width() == 0 || target.height() == 0)
         return;
+    const QTransform sourceToTarget =
+        QTransform::fromTranslate(-source.x(), -source.y()) *
+        QTransform::fromScale(target.width() / source.width(), target.height() / source.height()) *
+        QTransform::fromTranslate(target.x(), target.y());
+    drawMappedBitmap(sourceToTarget, image, source, rop, opacity);
+}
+
+void GdiPlayer::drawBitmapOnto(const QPolygonF& corners, const QImage& image, QRectF source) {
+    if (inPath_ || image.isNull() || corners.size() != 3 || source.width() == 0 ||
+        source.height() == 0)
+        return;
+    const QPointF across = corners[1] - corners[0];
+    const QPointF down = corners[2] - corners[0];
+    const QTransform sourceToLogical =
+        QTransform::fromTranslate(-source.x(), -source.y()) *
+        QTransform(across.x() / source.width(), across.y() / source.width(),
+                   down.x() / source.height(), down.y() / source.height(), corners[0].x(),
+                   corners[0].y());
+    if (!finite(sourceToLogical) || !sourceToLogical.isInvertible())
+        return; // a parallelogram without area shows nothing
+    if (!painter_) {
+        measure(sourceToLogical.mapRect(source));
+        return;
+    }
+    drawMappedBitmap(sourceToLogical, image, source, gdi::ropSrcCopy, 1.0);
+}
+
+void GdiPlayer::drawMappedBitmap(const QTransform& sourceToLogical, const QImage& image,
+                                 QRectF source, quint32 rop, double opacity) {
+    const QTransform sourceToImage = sourceToLogical * logicalToImage();
     QImage shown = image;
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (rop) {
@@ -1023,32 +1132,40 @@ void GdiPlayer::drawBitmap(QRectF target, const QImage& image, QRectF source, qu
         mode = QPainter::CompositionMode_Multiply;
         break;
     case gdi::ropSrcPaint:
-    case gdi::ropSrcInvert:
         shown = withoutColor(image, qRgb(0, 0, 0));
         mode = QPainter::CompositionMode_Screen;
         break;
+    case gdi::ropSrcInvert: {
+        if (!budget_.spend(sourceToImage.mapRect(source)))
+            return;
+        applyClip();
+        mixLayer(sourceToImage.mapRect(source), ColorBitOp::Xor, [&](QPainter& layer) {
+            layer.setTransform(sourceToImage, true);
+            layer.drawImage(source.topLeft(), image.convertToFormat(QImage::Format_RGB32), source);
+        });
+        return;
+    }
+    case gdi::ropDstInvert:
+        applyClip();
+        invertArea(sourceToImage.map(rectPath(source)));
+        return;
     case gdi::ropNotSrcCopy:
         shown = image.convertToFormat(QImage::Format_ARGB32);
         shown.invertPixels(QImage::InvertRgb);
         break;
-    case 0x00AA0029: // destination unchanged
-    case 0x00550009: // destination inverted
+    case gdi::ropDstCopy:
         return;
     default:
         break;
     }
-    // Source pixels onto the target rectangle, then on through the logical mapping.
-    const QTransform sourceToTarget =
-        QTransform::fromTranslate(-source.x(), -source.y()) *
-        QTransform::fromScale(target.width() / source.width(), target.height() / source.height()) *
-        QTransform::fromTranslate(target.x(), target.y());
-    if (!budget_.spend((sourceToTarget * logicalToImage()).mapRect(source)))
+    // Source pixels onto the target, then on through the logical mapping.
+    if (!budget_.spend(sourceToImage.mapRect(source)))
         return;
     applyClip();
     painter_->save();
     painter_->setCompositionMode(mode);
     painter_->setOpacity(std::clamp(opacity, 0.0, 1.0));
-    painter_->setTransform(sourceToTarget * logicalToImage());
+    painter_->setTransform(sourceToImage);
     painter_->drawImage(source.topLeft(), shown, source);
     painter_->restore();
     clipDirty_ = true;
@@ -1062,21 +1179,27 @@ void GdiPlayer::patBlt(QRectF target, quint32 rop) {
         return;
     }
     const QPainterPath area = logicalToImage().map(rectPath(target));
-    if (rop != gdi::ropPatCopy && !budget_.spend(area.controlPointRect()))
-        return;
     applyClip();
     switch (rop) {
     case gdi::ropPatCopy:
         fillImagePath(area, dc_.brush);
         break;
     case gdi::ropBlackness:
-        painter_->fillPath(area, Qt::black);
-        break;
     case gdi::ropWhiteness:
-        painter_->fillPath(area, Qt::white);
+        if (budget_.spend(area.controlPointRect()))
+            painter_->fillPath(area, rop == gdi::ropBlackness ? Qt::black : Qt::white);
+        break;
+    case gdi::ropPatInvert:
+        if (dc_.brush.isNull() || !budget_.spend(area.controlPointRect()))
+            break;
+        mixLayer(area.controlPointRect(), ColorBitOp::Xor,
+                 [&](QPainter& layer) { layer.fillPath(area, imageBrush(dc_.brush)); });
+        break;
+    case gdi::ropDstInvert:
+        invertArea(area);
         break;
     default:
-        break; // raster operations that mix with what is below need the destination
+        break; // other mixes with what is below are left undrawn
     }
 }
 

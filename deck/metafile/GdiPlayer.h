@@ -3,6 +3,7 @@
 #include "../Result.h"
 #include "GdiObjects.h"
 #include "PaintBudget.h"
+#include "RasterOps.h"
 
 #include <QImage>
 #include <QPainter>
@@ -36,12 +37,24 @@ inline constexpr quint32 etoClipped = 0x0004;
 
 inline constexpr quint32 taUpdateCp = 0x0001;
 
+// Mixing modes of pens and brushes with what is below (SetROP2).
+inline constexpr int r2Black = 1;
+inline constexpr int r2Not = 6;
+inline constexpr int r2XorPen = 7;
+inline constexpr int r2NotXorPen = 10;
+inline constexpr int r2Nop = 11;
+inline constexpr int r2CopyPen = 13;
+inline constexpr int r2White = 16;
+
 inline constexpr quint32 ropSrcCopy = 0x00CC0020;
 inline constexpr quint32 ropSrcPaint = 0x00EE0086;
 inline constexpr quint32 ropSrcAnd = 0x008800C6;
 inline constexpr quint32 ropSrcInvert = 0x00660046;
 inline constexpr quint32 ropNotSrcCopy = 0x00330008;
 inline constexpr quint32 ropPatCopy = 0x00F00021;
+inline constexpr quint32 ropPatInvert = 0x005A0049;
+inline constexpr quint32 ropDstInvert = 0x00550009;
+inline constexpr quint32 ropDstCopy = 0x00AA0029;
 inline constexpr quint32 ropBlackness = 0x00000042;
 inline constexpr quint32 ropWhiteness = 0x00FF0062;
 
@@ -71,7 +84,7 @@ struct DcState {
     bool bkOpaque = true;
     Qt::FillRule fillRule = Qt::OddEvenFill;
     quint32 textAlign = 0;
-    int rop2 = 13; // R2_COPYPEN
+    int rop2 = gdi::r2CopyPen;
     bool arcClockwise = false;
     double charExtra = 0;
     QPointF position;
@@ -176,13 +189,16 @@ public:
     // A bitmap stretched from `source` (pixels of `image`) onto `target` (logical units).
     void drawBitmap(QRectF target, const QImage& image, QRectF source, quint32 rop,
                     double opacity = 1.0);
+    // A bitmap moved from `source` onto a parallelogram (PlgBlt): the source's top-left,
+    // top-right and bottom-left corners land on the three `corners` (logical units).
+    void drawBitmapOnto(const QPolygonF& corners, const QImage& image, QRectF source);
     // A raster operation without a source bitmap (PatBlt and friends).
     void patBlt(QRectF target, quint32 rop);
     // A gradient-filled rectangle, from `from` to `to` left to right or top to bottom.
     void gradientRect(QRectF target, QColor from, QColor to, bool vertical);
     void gradientTriangle(const QPolygonF& corners, const QList<QColor>& colors);
 
-    // The logical bounds of all that was drawn (measuring mode).
+    // The bounds of all that was drawn, in reference-device units (measuring mode).
     QRectF measuredBounds() const { return measured_; }
     // Someone else changed the painter's clipping; set it again before drawing.
     void invalidateClip() { clipDirty_ = true; }
@@ -194,6 +210,16 @@ private:
     QTransform regionToImage() const;
     void draw(const QPainterPath& logical, bool fill, bool stroke);
     void paintImagePath(const QPainterPath& image, bool fill, bool stroke);
+    QPen strokePen(const QPainterPath& image) const;
+    void drawMappedBitmap(const QTransform& sourceToLogical, const QImage& image, QRectF source,
+                          quint32 rop, double opacity);
+    // The colour-bit mixing of the current SetROP2 mode, if it is one.
+    std::optional<ColorBitOp> rop2BitOp() const;
+    // Draws with `drawLayer` (image coordinates, within the clipping) onto a layer over
+    // `imageArea`, then mixes the layer into the image by `op`.
+    template <typename DrawLayer>
+    void mixLayer(const QRectF& imageArea, ColorBitOp op, DrawLayer drawLayer);
+    void invertArea(const QPainterPath& imageArea);
     void appendToPath(const QPainterPath& logical, bool continueFigure);
     void measure(const QRectF& logical);
     bool applyClip();
@@ -217,6 +243,8 @@ private:
     bool inPath_ = false;
     bool figureOpen_ = false;
 
+    // The pixels that colour-bit mixing made opaque where nothing was (see mixColorBits).
+    QImage fromNothing_;
     bool clipDirty_ = true;
     qint64 clipWork_ = 0;
     PaintBudget budget_;

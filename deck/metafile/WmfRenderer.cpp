@@ -19,6 +19,7 @@ constexpr quint16 eof = 0x0000;
 constexpr quint16 saveDc = 0x001E;
 constexpr quint16 createPalette = 0x00F7;
 constexpr quint16 setBkMode = 0x0102;
+constexpr quint16 setMapMode = 0x0103;
 constexpr quint16 setRop2 = 0x0104;
 constexpr quint16 setPolyFillMode = 0x0106;
 constexpr quint16 setTextCharExtra = 0x0108;
@@ -34,7 +35,10 @@ constexpr quint16 setBkColor = 0x0201;
 constexpr quint16 setTextColor = 0x0209;
 constexpr quint16 setWindowOrg = 0x020B;
 constexpr quint16 setWindowExt = 0x020C;
+constexpr quint16 setViewportOrg = 0x020D;
+constexpr quint16 setViewportExt = 0x020E;
 constexpr quint16 offsetWindowOrg = 0x020F;
+constexpr quint16 offsetViewportOrg = 0x0211;
 constexpr quint16 lineTo = 0x0213;
 constexpr quint16 moveTo = 0x0214;
 constexpr quint16 offsetClipRgn = 0x0220;
@@ -45,6 +49,7 @@ constexpr quint16 createBrushIndirect = 0x02FC;
 constexpr quint16 polygon = 0x0324;
 constexpr quint16 polyline = 0x0325;
 constexpr quint16 scaleWindowExt = 0x0410;
+constexpr quint16 scaleViewportExt = 0x0412;
 constexpr quint16 excludeClipRect = 0x0415;
 constexpr quint16 intersectClipRect = 0x0416;
 constexpr quint16 ellipse = 0x0418;
@@ -109,6 +114,7 @@ QString recordName(quint16 function) {
 int minimumParameterWords(quint16 function) {
     switch (function) {
     case meta::setBkMode:
+    case meta::setMapMode:
     case meta::setRop2:
     case meta::setPolyFillMode:
     case meta::setTextCharExtra:
@@ -128,6 +134,9 @@ int minimumParameterWords(quint16 function) {
     case meta::setWindowOrg:
     case meta::setWindowExt:
     case meta::offsetWindowOrg:
+    case meta::setViewportOrg:
+    case meta::setViewportExt:
+    case meta::offsetViewportOrg:
     case meta::lineTo:
     case meta::moveTo:
     case meta::offsetClipRgn:
@@ -136,6 +145,7 @@ int minimumParameterWords(quint16 function) {
         return 2;
     case meta::createBrushIndirect:
     case meta::scaleWindowExt:
+    case meta::scaleViewportExt:
     case meta::excludeClipRect:
     case meta::intersectClipRect:
     case meta::ellipse:
@@ -596,6 +606,21 @@ Status WmfPlayback::playRecord(quint16 function, LeBytes params) {
     case meta::scaleWindowExt:
         p.scaleWindowExt(params.i16(6), params.i16(4), params.i16(2), params.i16(0));
         break;
+    case meta::setMapMode:
+        p.setMapMode(params.u16(0));
+        break;
+    case meta::setViewportOrg:
+        p.setViewportOrg(pointAt(0));
+        break;
+    case meta::setViewportExt:
+        p.setViewportExt(QSizeF(params.i16(2), params.i16(0)));
+        break;
+    case meta::offsetViewportOrg:
+        p.setViewportOrg(dc.viewportOrg + pointAt(0));
+        break;
+    case meta::scaleViewportExt:
+        p.scaleViewportExt(params.i16(6), params.i16(4), params.i16(2), params.i16(0));
+        break;
     case meta::lineTo:
         p.lineTo(pointAt(0));
         break;
@@ -720,25 +745,68 @@ Status WmfPlayback::playRecord(quint16 function, LeBytes params) {
     return Nothing{};
 }
 
-// The first window origin and extent the records set, if any.
+// Records that put something on the page.
+bool draws(quint16 function) {
+    switch (function) {
+    case meta::lineTo:
+    case meta::polygon:
+    case meta::polyline:
+    case meta::polyPolygon:
+    case meta::rectangle:
+    case meta::roundRect:
+    case meta::ellipse:
+    case meta::arc:
+    case meta::pie:
+    case meta::chord:
+    case meta::setPixel:
+    case meta::textOut:
+    case meta::extTextOut:
+    case meta::patBlt:
+    case meta::bitBlt:
+    case meta::dibBitBlt:
+    case meta::stretchBlt:
+    case meta::dibStretchBlt:
+    case meta::stretchDib:
+    case meta::setDibToDev:
+    case meta::fillRegion:
+    case meta::frameRegion:
+    case meta::paintRegion:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The first window origin and extent the records set, if any, and the viewport set before
+// anything is drawn.
 struct WindowRecords {
     std::optional<QPointF> origin;
     std::optional<QSizeF> extent;
+    QPointF viewportOrigin;
+    std::optional<QSizeF> viewportExtent;
 };
 
 WindowRecords findWindow(LeBytes records) {
     WindowRecords found;
+    bool drawn = false;
     qint64 offset = 0;
     for (qint64 index = 0; index < limits::maxMetafileRecords && records.has(offset, 6); ++index) {
         const quint32 words = records.u32(offset);
         const quint16 function = records.u16(offset + 4);
         if (function == meta::eof || words < 3 || !records.has(offset, qint64(words) * 2))
             break;
+        const QPointF pair(records.i16(offset + 8), records.i16(offset + 6));
         if (function == meta::setWindowOrg && !found.origin && words >= 5)
-            found.origin = QPointF(records.i16(offset + 8), records.i16(offset + 6));
+            found.origin = pair;
         if (function == meta::setWindowExt && !found.extent && words >= 5)
-            found.extent = QSizeF(records.i16(offset + 8), records.i16(offset + 6));
-        if (found.origin && found.extent)
+            found.extent = QSizeF(pair.x(), pair.y());
+        if (function == meta::setViewportOrg && !drawn && words >= 5)
+            found.viewportOrigin = pair;
+        if (function == meta::setViewportExt && !drawn && words >= 5 && pair.x() != 0 &&
+            pair.y() != 0)
+            found.viewportExtent = QSizeF(pair.x(), pair.y());
+        drawn = drawn || draws(function);
+        if (found.origin && found.extent && drawn)
             break;
         offset += qint64(words) * 2;
     }
@@ -751,7 +819,10 @@ Status renderWmf(const QByteArray& bytes, QImage& image, int depth) {
     Q_UNUSED(depth);
     const LeBytes file(bytes);
     qint64 start = 0;
+    // The part of the records' device space that the image shows. The placeable header gives
+    // it; else the viewport the records set up before drawing, or their first window.
     std::optional<QRectF> frame;
+    int unitsPerInch = 0;
     if (file.u32(0) == placeableKey) {
         if (!file.has(0, 22))
             return makeError(ErrorCause::Damaged, QStringLiteral("WMF placeable header truncated"));
@@ -759,6 +830,7 @@ Status renderWmf(const QByteArray& bytes, QImage& image, int depth) {
         const QPointF bottomRight(file.i16(10), file.i16(12));
         if (bottomRight.x() != topLeft.x() && bottomRight.y() != topLeft.y())
             frame = QRectF(topLeft, bottomRight);
+        unitsPerInch = file.u16(14);
         start = 22;
     }
     const quint16 type = file.u16(start);
@@ -769,7 +841,9 @@ Status renderWmf(const QByteArray& bytes, QImage& image, int depth) {
 
     if (!frame) {
         const WindowRecords window = findWindow(records);
-        if (window.extent && window.extent->width() != 0 && window.extent->height() != 0)
+        if (window.viewportExtent)
+            frame = QRectF(window.viewportOrigin, *window.viewportExtent).normalized();
+        else if (window.extent && window.extent->width() != 0 && window.extent->height() != 0)
             frame = QRectF(window.origin.value_or(QPointF()), *window.extent);
     }
     if (!frame) {
@@ -786,11 +860,18 @@ Status renderWmf(const QByteArray& bytes, QImage& image, int depth) {
     QPainter painter(&image);
     WmfPlayback playback(records, &painter, QRectF(QPointF(), image.size()));
     GdiPlayer& player = playback.player();
+    // Device units are those of the frame. Logical units start out the same; the records'
+    // window and viewport change that as they go.
+    player.setDeviceToImage(
+        QTransform::fromTranslate(-frame->left(), -frame->top()) *
+        QTransform::fromScale(image.width() / frame->width(), image.height() / frame->height()));
+    if (unitsPerInch > 0)
+        player.setDevicePixelsPerMillimetre(QSizeF(unitsPerInch / 25.4, unitsPerInch / 25.4));
     player.setMapMode(gdi::mmAnisotropic);
-    player.setViewportOrg(QPointF(0, 0));
-    player.setViewportExt(QSizeF(image.width(), image.height()));
     player.setWindowOrg(frame->topLeft());
     player.setWindowExt(frame->size());
+    player.setViewportOrg(frame->topLeft());
+    player.setViewportExt(frame->size());
     return playback.play();
 }
 

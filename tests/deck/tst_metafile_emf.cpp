@@ -61,6 +61,10 @@ private slots:
     void mapsLogicalUnitsOntoTheImage();
     void drawsBitmapRecords_data();
     void drawsBitmapRecords();
+    void movesBitmapsOntoParallelograms_data();
+    void movesBitmapsOntoParallelograms();
+    void mixesColourBitsByRasterOperation_data();
+    void mixesColourBitsByRasterOperation();
     void blendsWithConstantAlpha();
     void fillsPolygonsByFillMode_data();
     void fillsPolygonsByFillMode();
@@ -133,6 +137,31 @@ void MetafileEmfTest::mapsLogicalUnitsOntoTheImage_data() {
         EmfBuilder emf(frame);
         redBrushNoPen(emf).record(200, LeFields().u32(7)).rectangle(QRect(0, 0, 50, 100));
         QTest::newRow("unknown record skipped") << emf.build() << QRect(0, 0, 100, 200);
+    }
+    {
+        // The same drawing twice, the window moved in between: the second lands beside it.
+        EmfBuilder emf(frame);
+        emf.setMapMode(8).setWindowExt(100, 100).setViewportExt(100, 100);
+        redBrushNoPen(emf).rectangle(QRect(0, 0, 50, 50));
+        emf.setWindowOrg(-50, 0).rectangle(QRect(0, 0, 50, 50));
+        QTest::newRow("window moved between drawings") << emf.build() << QRect(0, 0, 200, 100);
+    }
+    {
+        EmfBuilder emf(frame);
+        emf.setMapMode(8).setWindowExt(200, 200).setViewportExt(100, 100).scaleWindowExt(1, 2, 1,
+                                                                                         2);
+        redBrushNoPen(emf).rectangle(QRect(0, 0, 50, 100));
+        QTest::newRow("window extent scaled by half") << emf.build() << QRect(0, 0, 100, 200);
+    }
+    {
+        // World transform first, then window and viewport: 100 logical units are 50 device
+        // units are 100 image pixels.
+        EmfBuilder emf(frame);
+        emf.setMapMode(8).setWindowExt(200, 200).setViewportExt(100, 100);
+        emf.setWorldTransform(1, 0, 0, 1, 100, 0);
+        redBrushNoPen(emf).rectangle(QRect(0, 0, 100, 200));
+        QTest::newRow("world transform within the window")
+            << emf.build() << QRect(100, 0, 100, 200);
     }
 }
 
@@ -212,6 +241,127 @@ void MetafileEmfTest::drawsBitmapRecords() {
     const auto image = draw(bytes);
     QVERIFY2(image.ok(), qPrintable(image.ok() ? QString() : image.error().detail));
     checkQuadrants(*image, quadrants);
+}
+
+void MetafileEmfTest::movesBitmapsOntoParallelograms_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QPoint>>("points"); // image pixels
+    QTest::addColumn<QList<QColor>>("colors");
+    const QImage small = fixtures::quadrantImage(2, 2, {red, green, blue, yellow});
+    const Dib dib = fixtures::makeDib(small, 24);
+    const QList<QPoint> quadrants{{50, 50}, {150, 50}, {50, 150}, {150, 150}};
+    // A quarter turn clockwise: the source's top edge runs down the right side.
+    const QList<QPoint> turned{{100, 0}, {100, 100}, {0, 0}};
+    QTest::newRow("quarter turn")
+        << EmfBuilder(frame).plgBlt(turned, dib, QRect(0, 0, 2, 2)).build() << quadrants
+        << QList<QColor>{blue, red, yellow, green};
+    // Sheared: the bottom edge is moved right by half the width.
+    const QList<QPoint> sheared{{0, 0}, {50, 0}, {50, 100}};
+    QTest::newRow("sheared") << EmfBuilder(frame).plgBlt(sheared, dib, QRect(0, 0, 2, 2)).build()
+                             << QList<QPoint>{{50, 50},   {100, 50}, {100, 150},
+                                              {150, 150}, {40, 180}, {180, 20}}
+                             << QList<QColor>{red, green, blue, yellow, transparent, transparent};
+    // The mask keeps the source's left column; the right one leaves the destination.
+    QImage mask(2, 2, QImage::Format_RGB32);
+    mask.fill(Qt::black);
+    mask.setPixelColor(0, 0, Qt::white);
+    mask.setPixelColor(0, 1, Qt::white);
+    QTest::newRow("with a mask") << EmfBuilder(frame)
+                                        .plgBlt(turned, dib, QRect(0, 0, 2, 2),
+                                                fixtures::makeDib(mask, 1))
+                                        .build()
+                                 << quadrants << QList<QColor>{blue, red, transparent, transparent};
+}
+
+void MetafileEmfTest::movesBitmapsOntoParallelograms() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QPoint>, points);
+    QFETCH(QList<QColor>, colors);
+    const auto image = draw(bytes);
+    QVERIFY2(image.ok(), qPrintable(image.ok() ? QString() : image.error().detail));
+    for (qsizetype i = 0; i < points.size(); ++i)
+        QVERIFY2(fixtures::pixelIs(*image, points[i], colors[i]),
+                 qPrintable(QStringLiteral("(%1,%2) is %3, expected %4")
+                                .arg(points[i].x())
+                                .arg(points[i].y())
+                                .arg(image->pixelColor(points[i]).name(QColor::HexArgb))
+                                .arg(colors[i].name(QColor::HexArgb))));
+}
+
+void MetafileEmfTest::mixesColourBitsByRasterOperation_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QColor>("centre"); // what the raster operations leave in the middle
+    const QColor magenta(255, 0, 255);
+    const QRect middle(25, 25, 50, 50);
+    // A blue picture, then a red brush and no pen selected.
+    const auto onBlue = [](EmfBuilder emf) {
+        emf.createBrush(2, blue).selectObject(2).selectObject(nullPen);
+        emf.rectangle(QRect(0, 0, 101, 101)).createBrush(1, red).selectObject(1);
+        return emf;
+    };
+    constexpr int xorPen = 7, notPen = 6, notXorPen = 10;
+    QTest::newRow("XOR pen once")
+        << onBlue(EmfBuilder(frame)).setRop2(xorPen).rectangle(middle).build() << magenta;
+    QTest::newRow("XOR pen twice gives the background back")
+        << onBlue(EmfBuilder(frame)).setRop2(xorPen).rectangle(middle).rectangle(middle).build()
+        << blue;
+    {
+        EmfBuilder emf(frame);
+        redBrushNoPen(emf).setRop2(xorPen).rectangle(middle).rectangle(middle);
+        QTest::newRow("XOR pen twice on nothing leaves nothing") << emf.build() << transparent;
+    }
+    QTest::newRow("NOT inverts what is below")
+        << onBlue(EmfBuilder(frame)).setRop2(notPen).rectangle(middle).build() << yellow;
+    QTest::newRow("NOTXOR pen")
+        << onBlue(EmfBuilder(frame)).setRop2(notXorPen).rectangle(middle).build()
+        << QColor(0, 255, 0);
+    const Dib redDib = fixtures::makeDib(fixtures::quadrantImage(2, 2, {red, red, red, red}), 24);
+    constexpr quint32 srcInvert = 0x00660046, patInvert = 0x005A0049, dstInvert = 0x00550009;
+    QTest::newRow("BitBlt SRCINVERT")
+        << onBlue(EmfBuilder(frame))
+               .stretchBlt(middle, redDib, QRect(0, 0, 2, 2), srcInvert)
+               .build()
+        << magenta;
+    QTest::newRow("BitBlt SRCINVERT twice")
+        << onBlue(EmfBuilder(frame))
+               .stretchBlt(middle, redDib, QRect(0, 0, 2, 2), srcInvert)
+               .stretchBlt(middle, redDib, QRect(0, 0, 2, 2), srcInvert)
+               .build()
+        << blue;
+    // A bitmap masked the old way: exclusive or, and with the mask, exclusive or again. Where
+    // the mask is white the picture keeps what was below: here nothing.
+    const Dib white = fixtures::makeDib(
+        fixtures::quadrantImage(2, 2, {Qt::white, Qt::white, Qt::white, Qt::white}), 24);
+    const Dib black = fixtures::makeDib(
+        fixtures::quadrantImage(2, 2, {Qt::black, Qt::black, Qt::black, Qt::black}), 24);
+    constexpr quint32 srcAnd = 0x008800C6;
+    for (const auto& [row, mask, expected] :
+         {std::tuple{"masked bitmap, mask white", white, transparent},
+          std::tuple{"masked bitmap, mask black", black, red}})
+        QTest::newRow(row) << EmfBuilder(frame)
+                                  .stretchBlt(middle, redDib, QRect(0, 0, 2, 2), srcInvert)
+                                  .stretchBlt(middle, mask, QRect(0, 0, 2, 2), srcAnd)
+                                  .stretchBlt(middle, redDib, QRect(0, 0, 2, 2), srcInvert)
+                                  .build()
+                           << expected;
+    QTest::newRow("PatBlt PATINVERT")
+        << onBlue(EmfBuilder(frame)).bitBlt(middle, Dib{}, QPoint(), patInvert).build() << magenta;
+    QTest::newRow("PatBlt DSTINVERT")
+        << onBlue(EmfBuilder(frame)).bitBlt(middle, Dib{}, QPoint(), dstInvert).build() << yellow;
+}
+
+void MetafileEmfTest::mixesColourBitsByRasterOperation() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QColor, centre);
+    const auto image = draw(bytes);
+    QVERIFY2(image.ok(), qPrintable(image.ok() ? QString() : image.error().detail));
+    QVERIFY2(fixtures::pixelIs(*image, QPoint(100, 100), centre, 2),
+             qPrintable(image->pixelColor(100, 100).name(QColor::HexArgb)));
+    // Outside the mixed part the picture is as it was: blue or nothing.
+    const QColor corner = image->pixelColor(10, 10);
+    QVERIFY2(fixtures::pixelIs(*image, QPoint(10, 10), blue, 2) ||
+                 fixtures::pixelIs(*image, QPoint(10, 10), transparent, 2),
+             qPrintable(corner.name(QColor::HexArgb)));
 }
 
 void MetafileEmfTest::blendsWithConstantAlpha() {

@@ -5,6 +5,7 @@
 #include "fixtures/MetafileBuilder.h"
 
 #include <QtTest>
+#include <functional>
 
 Q_DECLARE_METATYPE(deck::ErrorCause)
 
@@ -43,6 +44,8 @@ class MetafileWmfTest : public QObject {
 private slots:
     void findsTheFrame_data();
     void findsTheFrame();
+    void placesDrawingsByWindowAndViewport_data();
+    void placesDrawingsByWindowAndViewport();
     void drawsBitmapRecords_data();
     void drawsBitmapRecords();
     void fillsWithPatBlt();
@@ -106,6 +109,99 @@ void MetafileWmfTest::findsTheFrame() {
          {outside.topLeft(), outside.topRight(), outside.bottomLeft(), outside.bottomRight()})
         if (image->rect().contains(p))
             QVERIFY2(fixtures::pixelIs(*image, p, transparent), qPrintable(where(p)));
+}
+
+void MetafileWmfTest::placesDrawingsByWindowAndViewport_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QPoint>>("points"); // pixels of a 200 x 100 image
+    QTest::addColumn<QList<QColor>>("colors");
+    // Two drawings, each in its own units of 0..100 each way, placed side by side in a
+    // picture of 2000 x 1000: red on the left, blue on the right.
+    const QList<QPoint> sideBySide{{50, 50}, {150, 50}, {100, 50}, {5, 5}, {195, 95}};
+    const QList<QColor> redThenBlue{red, blue, transparent, transparent, transparent};
+    const QRect square(10, 10, 80, 80);
+    const auto twoDrawings = [&](const std::function<void(WmfBuilder&)>& first,
+                                 const std::function<void(WmfBuilder&)>& second) {
+        WmfBuilder wmf(QRect(0, 0, 2000, 1000));
+        wmf.createPen(5, 0, Qt::black).selectObject(0).createBrush(red).createBrush(blue);
+        first(wmf);
+        wmf.selectObject(1).rectangle(square);
+        second(wmf);
+        wmf.selectObject(2).rectangle(square);
+        return wmf.build();
+    };
+    QTest::newRow("window origin and extent changed between drawings")
+        << twoDrawings([](WmfBuilder& w) { w.setWindowOrg(0, 0).setWindowExt(200, 100); },
+                       [](WmfBuilder& w) { w.setWindowOrg(-100, 0).setWindowExt(200, 100); })
+        << sideBySide << redThenBlue;
+    QTest::newRow("window origin offset between drawings")
+        << twoDrawings([](WmfBuilder& w) { w.setWindowOrg(0, 0).setWindowExt(200, 100); },
+                       [](WmfBuilder& w) { w.offsetWindowOrg(-100, 0); })
+        << sideBySide << redThenBlue;
+    QTest::newRow("viewport changed between drawings")
+        << twoDrawings(
+               [](WmfBuilder& w) {
+                   w.setMapMode(8).setWindowExt(100, 100).setViewportOrg(0, 0).setViewportExt(1000,
+                                                                                              1000);
+               },
+               [](WmfBuilder& w) { w.setViewportOrg(1000, 0); })
+        << sideBySide << redThenBlue;
+    QTest::newRow("viewport origin offset between drawings")
+        << twoDrawings(
+               [](WmfBuilder& w) {
+                   w.setMapMode(8).setWindowExt(100, 100).setViewportExt(1000, 1000);
+               },
+               [](WmfBuilder& w) { w.offsetViewportOrg(1000, 0); })
+        << sideBySide << redThenBlue;
+    {
+        // Isotropic: a square stays square, in the left half of the wide picture.
+        WmfBuilder wmf(QRect(0, 0, 2000, 1000));
+        redBrushNoPen(wmf.setMapMode(7).setWindowExt(100, 100).setViewportExt(2000, 1000))
+            .rectangle(QRect(0, 0, 100, 100));
+        QTest::newRow("isotropic keeps the aspect")
+            << wmf.build() << QList<QPoint>{{50, 50}, {95, 95}, {150, 50}}
+            << QList<QColor>{red, red, transparent};
+    }
+    {
+        WmfBuilder wmf(QRect(0, 0, 2000, 1000));
+        redBrushNoPen(wmf.setWindowExt(200, 100).scaleWindowExt(1, 2, 1, 2))
+            .rectangle(QRect(0, 0, 50, 50));
+        QTest::newRow("window extent scaled by half")
+            << wmf.build() << QList<QPoint>{{25, 25}, {75, 75}, {150, 50}}
+            << QList<QColor>{red, red, transparent};
+    }
+    {
+        // Text mapping: logical units are those of the placeable box, whatever window
+        // extent came before.
+        WmfBuilder wmf(QRect(0, 0, 2000, 1000));
+        redBrushNoPen(wmf.setWindowExt(4000, 2000).setMapMode(1))
+            .rectangle(QRect(1000, 0, 1000, 1000));
+        QTest::newRow("text mapping")
+            << wmf.build() << QList<QPoint>{{50, 50}, {150, 50}} << QList<QColor>{transparent, red};
+    }
+    {
+        // Without a placeable header, a viewport set before drawing is the frame: the window
+        // fills the picture whatever units the viewport is in.
+        WmfBuilder wmf;
+        redBrushNoPen(
+            wmf.setMapMode(8).setWindowExt(1000, 1000).setViewportOrg(0, 0).setViewportExt(100, 50))
+            .rectangle(QRect(0, 0, 500, 1000));
+        QTest::newRow("viewport before drawing is the frame")
+            << wmf.build() << QList<QPoint>{{50, 50}, {95, 95}, {150, 50}}
+            << QList<QColor>{red, red, transparent};
+    }
+}
+
+void MetafileWmfTest::placesDrawingsByWindowAndViewport() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QPoint>, points);
+    QFETCH(QList<QColor>, colors);
+    const auto image = draw(bytes, QSize(200, 100));
+    QVERIFY2(image.ok(), qPrintable(image.ok() ? QString() : image.error().detail));
+    for (qsizetype i = 0; i < points.size(); ++i)
+        QVERIFY2(fixtures::pixelIs(*image, points[i], colors[i]),
+                 qPrintable(where(points[i]) + QStringLiteral(" is ") +
+                            image->pixelColor(points[i]).name(QColor::HexArgb)));
 }
 
 void MetafileWmfTest::drawsBitmapRecords_data() {
