@@ -1,11 +1,10 @@
 #include "FillGeometryReader.h"
 
 #include "Transform.h"
-#include "deck/package/Xml.h"
+#include "deck/render/GeometryXml.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace deck::pptx {
 
@@ -13,13 +12,6 @@ namespace {
 
 constexpr double percent = 100000.0;
 constexpr double degreeUnits = 60000.0;
-// Guides and path commands read from one geometry; a real shape uses a few hundred at most.
-constexpr std::size_t maxGuides = 4096;
-constexpr std::size_t maxCommands = 65536;
-
-bool is(pugi::xml_node node, const char* local) {
-    return std::strcmp(package::localName(node.name()), local) == 0;
-}
 
 QString text(pugi::xml_node node, const char* name) {
     return QString::fromUtf8(node.attribute(name).value()).trimmed();
@@ -31,56 +23,10 @@ double number(pugi::xml_node node, const char* name, double fallback = 0) {
     return ok && std::isfinite(value) ? value : fallback;
 }
 
-std::vector<GeometryGuide> readGuides(pugi::xml_node list) {
-    std::vector<GeometryGuide> guides;
-    for (pugi::xml_node guide : list.children("a:gd")) {
-        if (guides.size() >= maxGuides)
-            break;
-        guides.push_back({text(guide, "name"), text(guide, "fmla")});
-    }
-    return guides;
-}
-
-void addPoint(pugi::xml_node point, GeometryCommand& command) {
-    command.arguments.push_back(text(point, "x"));
-    command.arguments.push_back(text(point, "y"));
-}
-
-GeometryPath readPath(pugi::xml_node path, std::size_t& commandCount) {
-    using Kind = GeometryCommand::Kind;
-    GeometryPath read;
-    read.width = number(path, "w");
-    read.height = number(path, "h");
-    read.filled = text(path, "fill") != QLatin1String("none");
-    for (pugi::xml_node element : path.children()) {
-        if (++commandCount > maxCommands)
-            break;
-        GeometryCommand command;
-        if (is(element, "moveTo") || is(element, "lnTo")) {
-            command.kind = is(element, "moveTo") ? Kind::MoveTo : Kind::LineTo;
-            addPoint(element.child("a:pt"), command);
-        } else if (is(element, "cubicBezTo") || is(element, "quadBezTo")) {
-            command.kind = is(element, "cubicBezTo") ? Kind::CubicTo : Kind::QuadTo;
-            for (pugi::xml_node point : element.children("a:pt"))
-                addPoint(point, command);
-        } else if (is(element, "arcTo")) {
-            command.kind = Kind::ArcTo;
-            for (const char* name : {"wR", "hR", "stAng", "swAng"})
-                command.arguments.push_back(text(element, name));
-        } else if (is(element, "close")) {
-            command.kind = Kind::Close;
-        } else {
-            continue;
-        }
-        read.commands.push_back(std::move(command));
-    }
-    return read;
-}
-
 std::vector<GradientStop> readStops(pugi::xml_node list, const ColourScheme& scheme) {
     std::vector<GradientStop> stops;
     for (pugi::xml_node stop : list.children("a:gs")) {
-        if (stops.size() >= maxGuides)
+        if (stops.size() >= maxGeometryGuides)
             break;
         if (auto colour = colourIn(stop, scheme))
             stops.push_back({std::clamp(number(stop, "pos") / percent, 0.0, 1.0), *colour});
@@ -120,16 +66,11 @@ ShapeGeometry readGeometry(pugi::xml_node properties) {
     ShapeGeometry geometry;
     if (pugi::xml_node preset = properties.child("a:prstGeom")) {
         geometry.preset = text(preset, "prst");
-        geometry.adjustments = readGuides(preset.child("a:avLst"));
+        geometry.adjustments = readGuideList(preset.child("a:avLst"));
     } else if (pugi::xml_node custom = properties.child("a:custGeom")) {
-        geometry.adjustments = readGuides(custom.child("a:avLst"));
-        geometry.guides = readGuides(custom.child("a:gdLst"));
-        std::size_t commandCount = 0;
-        for (pugi::xml_node path : custom.child("a:pathLst").children("a:path")) {
-            if (commandCount > maxCommands)
-                break;
-            geometry.paths.push_back(readPath(path, commandCount));
-        }
+        geometry.adjustments = readGuideList(custom.child("a:avLst"));
+        geometry.guides = readGuideList(custom.child("a:gdLst"));
+        geometry.paths = readPathList(custom.child("a:pathLst"));
     }
     return geometry;
 }
