@@ -12,21 +12,6 @@ namespace {
 constexpr double percent = 100000.0;
 constexpr double degreeUnits = 60000.0;
 
-double number(pugi::xml_node node, const char* name, double fallback) {
-    const pugi::xml_attribute attribute = node.attribute(name);
-    if (!attribute)
-        return fallback;
-    QString text = QString::fromUtf8(attribute.value()).trimmed();
-    const bool isPercent = text.endsWith(QLatin1Char('%'));
-    if (isPercent)
-        text.chop(1);
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return fallback;
-    return isPercent ? value * 1000.0 : value;
-}
-
 bool is(pugi::xml_node node, const char* local) {
     return std::strcmp(package::localName(node.name()), local) == 0;
 }
@@ -47,13 +32,13 @@ std::optional<ColourEffect> blipEffect(pugi::xml_node element, const ColourSchem
     ColourEffect effect;
     if (is(element, "alphaModFix")) {
         effect.kind = Kind::AlphaModFix;
-        effect.amount = number(element, "amt", percent) / percent;
+        effect.amount = drawingNumber(element, "amt", percent) / percent;
     } else if (is(element, "alphaInv")) {
         effect.kind = Kind::AlphaInverse;
         effect.first = colourIn(element, scheme).value_or(QColor(Qt::black));
     } else if (is(element, "biLevel")) {
         effect.kind = Kind::BiLevel;
-        effect.amount = number(element, "thresh", 50000) / percent;
+        effect.amount = drawingNumber(element, "thresh", 50000) / percent;
     } else if (is(element, "clrChange")) {
         const auto from = colourIn(element.child("a:clrFrom"), scheme);
         const auto to = colourIn(element.child("a:clrTo"), scheme);
@@ -82,17 +67,17 @@ std::optional<ColourEffect> blipEffect(pugi::xml_node element, const ColourSchem
         effect.kind = Kind::Grayscale;
     } else if (is(element, "hsl")) {
         effect.kind = Kind::HueSaturationLuminance;
-        effect.amount = number(element, "hue", 0) / degreeUnits;
-        effect.secondAmount = number(element, "sat", 0) / percent;
-        effect.thirdAmount = number(element, "lum", 0) / percent;
+        effect.amount = drawingNumber(element, "hue", 0) / degreeUnits;
+        effect.secondAmount = drawingNumber(element, "sat", 0) / percent;
+        effect.thirdAmount = drawingNumber(element, "lum", 0) / percent;
     } else if (is(element, "lum")) {
         effect.kind = Kind::BrightnessContrast;
-        effect.amount = number(element, "bright", 0) / percent;
-        effect.secondAmount = number(element, "contrast", 0) / percent;
+        effect.amount = drawingNumber(element, "bright", 0) / percent;
+        effect.secondAmount = drawingNumber(element, "contrast", 0) / percent;
     } else if (is(element, "tint")) {
         effect.kind = Kind::Tint;
-        effect.amount = number(element, "hue", 0) / degreeUnits;
-        effect.secondAmount = number(element, "amt", 0) / percent;
+        effect.amount = drawingNumber(element, "hue", 0) / degreeUnits;
+        effect.secondAmount = drawingNumber(element, "amt", 0) / percent;
     } else {
         return std::nullopt;
     }
@@ -105,14 +90,14 @@ std::optional<ColourEffect> correction(pugi::xml_node element) {
     ColourEffect effect;
     if (is(element, "brightnessContrast")) {
         effect.kind = Kind::BrightnessContrast;
-        effect.amount = number(element, "bright", 0) / percent;
-        effect.secondAmount = number(element, "contrast", 0) / percent;
+        effect.amount = drawingNumber(element, "bright", 0) / percent;
+        effect.secondAmount = drawingNumber(element, "contrast", 0) / percent;
     } else if (is(element, "saturation")) {
         effect.kind = Kind::Saturation;
-        effect.amount = number(element, "sat", percent) / percent;
+        effect.amount = drawingNumber(element, "sat", percent) / percent;
     } else if (is(element, "colorTemperature")) {
         effect.kind = Kind::Temperature;
-        effect.amount = number(element, "colorTemp", 6500);
+        effect.amount = drawingNumber(element, "colorTemp", 6500);
     } else {
         return std::nullopt;
     }

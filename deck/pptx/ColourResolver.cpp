@@ -13,21 +13,6 @@ namespace {
 constexpr double percent = 100000.0;    // thousandths of a percent in a fraction
 constexpr double degreeUnits = 60000.0; // 60000ths of a degree in a degree
 
-double attributeNumber(pugi::xml_node node, const char* name, double fallback = 0) {
-    const pugi::xml_attribute attribute = node.attribute(name);
-    if (!attribute)
-        return fallback;
-    QString text = QString::fromUtf8(attribute.value()).trimmed();
-    bool isPercent = text.endsWith(QLatin1Char('%'));
-    if (isPercent)
-        text.chop(1);
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return fallback;
-    return isPercent ? value * 1000.0 : value;
-}
-
 QColor fromHex(const char* text) {
     const QString hex = QString::fromUtf8(text).trimmed();
     if (hex.size() != 6)
@@ -85,7 +70,7 @@ QColor withChannels(double red, double green, double blue, float alpha) {
 // Applies one modifier element to the colour; unknown elements leave it as it is.
 QColor modified(QColor colour, pugi::xml_node modifier) {
     const char* name = package::localName(modifier.name());
-    const double value = attributeNumber(modifier, "val") / percent;
+    const double value = drawingNumber(modifier, "val") / percent;
     const float alpha = colour.alphaF();
     auto is = [name](const char* wanted) { return std::strcmp(name, wanted) == 0; };
     if (is("alpha"))
@@ -125,7 +110,7 @@ QColor modified(QColor colour, pugi::xml_node modifier) {
         colour = withChannels(red, green, blue, alpha);
     } else {
         Hsl hsl = toHsl(colour);
-        const double degrees = attributeNumber(modifier, "val") / degreeUnits;
+        const double degrees = drawingNumber(modifier, "val") / degreeUnits;
         if (is("comp"))
             hsl.hue += 180;
         else if (is("hue"))
@@ -187,13 +172,13 @@ std::optional<QColor> baseColour(pugi::xml_node colour, const ColourScheme& sche
         return found.isValid() ? std::optional(found) : std::nullopt;
     }
     if (std::strcmp(local, "scrgbClr") == 0)
-        return withChannels(toGamma(attributeNumber(colour, "r") / percent),
-                            toGamma(attributeNumber(colour, "g") / percent),
-                            toGamma(attributeNumber(colour, "b") / percent), 1.0f);
+        return withChannels(toGamma(drawingNumber(colour, "r") / percent),
+                            toGamma(drawingNumber(colour, "g") / percent),
+                            toGamma(drawingNumber(colour, "b") / percent), 1.0f);
     if (std::strcmp(local, "hslClr") == 0)
-        return fromHsl({attributeNumber(colour, "hue") / degreeUnits,
-                        attributeNumber(colour, "sat") / percent,
-                        attributeNumber(colour, "lum") / percent},
+        return fromHsl({drawingNumber(colour, "hue") / degreeUnits,
+                        drawingNumber(colour, "sat") / percent,
+                        drawingNumber(colour, "lum") / percent},
                        1.0f);
     return std::nullopt;
 }
@@ -243,6 +228,21 @@ std::optional<QColor> resolveColour(pugi::xml_node colour, const ColourScheme& s
     for (pugi::xml_node modifier : colour.children())
         *resolved = modified(*resolved, modifier);
     return resolved;
+}
+
+double drawingNumber(pugi::xml_node node, const char* name, double fallback) {
+    const pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute)
+        return fallback;
+    QString text = QString::fromUtf8(attribute.value()).trimmed();
+    const bool isPercent = text.endsWith(QLatin1Char('%'));
+    if (isPercent)
+        text.chop(1);
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return fallback;
+    return isPercent ? value * 1000.0 : value;
 }
 
 bool isColourElement(pugi::xml_node node) {

@@ -39,6 +39,10 @@ private:
 std::optional<QColor> resolveColour(pugi::xml_node colour, const ColourScheme& scheme,
                                     std::optional<QColor> placeholder = std::nullopt);
 
+// A DrawingML number attribute: plain, or a percentage written "25%" (given back in thousandths
+// of a percent, as the plain form writes it). `fallback` when missing or not a number.
+double drawingNumber(pugi::xml_node node, const char* name, double fallback = 0);
+
 // Whether the element is one of the colour elements above.
 bool isColourElement(pugi::xml_node node);
 

@@ -67,6 +67,13 @@ QString pictureXml(const QString& embedId, const QString& blipChildren,
            QStringLiteral("</p:spPr></p:pic>");
 }
 
+// The quadrant picture as a PNG part of the slide; returns its relationship id.
+QString addQuadrantPicture(pptxfixtures::PptxBuilder& deck, int slide) {
+    return deck.linkMedia(
+        slide, deck.addMedia(renderfixtures::encoded(renderfixtures::quadrantImage(), "png"),
+                             QStringLiteral("png")));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(deck::Shape)
@@ -162,9 +169,7 @@ void PictureLookReadersTest::blipEffectsAreReadInOrderWithThemeColours() {
     pptxfixtures::PptxBuilder deck;
     addTheme(deck);
     const int slide = deck.addSlide();
-    const QString image = deck.linkMedia(
-        slide, deck.addMedia(renderfixtures::encoded(renderfixtures::quadrantImage(), "png"),
-                             QStringLiteral("png")));
+    const QString image = addQuadrantPicture(deck, slide);
     deck.add(slide,
              pictureXml(image, QStringLiteral(
                                    "<a:clrChange useA=\"0\"><a:clrFrom><a:srgbClr val=\"FF0000\"/>"
@@ -222,9 +227,7 @@ void PictureLookReadersTest::correctionsCountOnlyWhereThePictureIsUncorrected() 
                        "<a14:imgLayer%1>%2</a14:imgLayer></a14:imgProps></a:ext></a:extLst>");
     pptxfixtures::PptxBuilder deck;
     const int slide = deck.addSlide();
-    const QString image = deck.linkMedia(
-        slide, deck.addMedia(renderfixtures::encoded(renderfixtures::quadrantImage(), "png"),
-                             QStringLiteral("png")));
+    const QString image = addQuadrantPicture(deck, slide);
     deck.add(slide, pictureXml(image, extension.arg(QString(), corrections)));
     deck.add(slide, pictureXml(image, extension.arg(QStringLiteral(" r:embed=\"%1\"").arg(image),
                                                     corrections)));
@@ -247,9 +250,7 @@ void PictureLookReadersTest::fillGeometryAndTileAreRead() {
     pptxfixtures::PptxBuilder deck;
     addTheme(deck);
     const int slide = deck.addSlide();
-    const QString image = deck.linkMedia(
-        slide, deck.addMedia(renderfixtures::encoded(renderfixtures::quadrantImage(), "png"),
-                             QStringLiteral("png")));
+    const QString image = addQuadrantPicture(deck, slide);
     deck.add(slide, pictureXml(image, {},
                                QStringLiteral("<a:prstGeom prst=\"roundRect\"><a:avLst><a:gd "
                                               "name=\"adj\" fmla=\"val 30000\"/></a:avLst>"
@@ -312,9 +313,7 @@ void PictureLookReadersTest::fillGeometryAndTileAreRead() {
 void PictureLookReadersTest::greyPictureOfAFileIsDrawnGrey() {
     pptxfixtures::PptxBuilder deck;
     const int slide = deck.addSlide();
-    const QString image = deck.linkMedia(
-        slide, deck.addMedia(renderfixtures::encoded(renderfixtures::quadrantImage(), "png"),
-                             QStringLiteral("png")));
+    const QString image = addQuadrantPicture(deck, slide);
     deck.add(slide, pictureXml(image, QStringLiteral("<a:grayscl/>"),
                                QStringLiteral("<a:prstGeom prst=\"ellipse\"><a:avLst/>"
                                               "</a:prstGeom>")));
