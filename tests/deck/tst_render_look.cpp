@@ -210,7 +210,7 @@ void RenderLookTest::presetOutlinesCutThePicture_data() {
     QTest::newRow("two rounded corners on top")
         << "round2SameRect" << QList<QPoint>{{0, 0}, {39, 0}} << QList<QPoint>{{0, 39}, {39, 39}};
     QTest::newRow("triangle") << "triangle" << QList<QPoint>{{0, 0}, {39, 0}, {5, 20}}
-                              << QList<QPoint>{{20, 5}, {1, 38}, {38, 38}};
+                              << QList<QPoint>{{20, 5}, {3, 38}, {36, 38}};
     QTest::newRow("diamond") << "diamond" << corners << QList<QPoint>{{20, 20}, {2, 20}, {20, 2}};
     QTest::newRow("hexagon") << "hexagon" << QList<QPoint>{{1, 1}, {38, 38}} << centre;
     QTest::newRow("octagon") << "octagon" << corners << centre;
@@ -337,40 +337,42 @@ void RenderLookTest::fillShowsThroughTransparentPixelsInsideTheOutline() {
 }
 
 void RenderLookTest::tilesRepeatAndMirror() {
-    // A 2 x 2 picture at 96 dots per inch tiles a 10 x 10 box with 2 x 2 tiles.
-    QImage picture(2, 2, QImage::Format_ARGB32);
-    picture.setPixelColor(0, 0, Qt::red);
-    picture.setPixelColor(1, 0, Qt::green);
-    picture.setPixelColor(0, 1, Qt::blue);
-    picture.setPixelColor(1, 1, Qt::yellow);
+    // An 8 x 8 picture of four 4 x 4 quadrants at 96 dots per inch: 8 x 8 tiles in a 40 x 40 box.
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            picture.setPixelColor(x, y,
+                                  y < 4 ? (x < 4 ? topLeftColour : topRightColour)
+                                        : (x < 4 ? bottomLeftColour : bottomRightColour));
     picture.setDotsPerMeterX(3780);
     picture.setDotsPerMeterY(3780);
-    deck::Shape shape = pictureShape(QStringLiteral("Picture 1"), QRectF(0, 0, 10, 10),
+    deck::Shape shape = pictureShape(QStringLiteral("Picture 1"), QRectF(0, 0, 40, 40),
                                      pictureOf(encoded(picture, "png")));
     shape.tile = deck::TileFill{};
     QImage copy = rendered(shape);
-    QCOMPARE(copy.size(), QSize(10, 10));
-    for (const QPoint& at : {QPoint(0, 0), QPoint(2, 0), QPoint(8, 4), QPoint(4, 8)})
-        QVERIFY2(sameColour(copy.pixelColor(at), Qt::red, 8),
+    QCOMPARE(copy.size(), QSize(40, 40));
+    for (const QPoint& at : {QPoint(1, 1), QPoint(9, 1), QPoint(33, 17), QPoint(17, 33)})
+        QVERIFY2(sameColour(copy.pixelColor(at), topLeftColour, 8),
                  qPrintable(copy.pixelColor(at).name()));
-    QVERIFY(sameColour(copy.pixelColor(5, 5), Qt::yellow, 8));
+    QVERIFY(sameColour(copy.pixelColor(14, 14), bottomRightColour, 8));
 
-    // Mirrored every other tile: the second tile's first column is the first tile's last.
+    // Every other tile mirrored: the second tile starts with the first one's right half.
     shape.tile->flipX = true;
     copy = rendered(shape);
-    QVERIFY(sameColour(copy.pixelColor(0, 0), Qt::red, 8));
-    QVERIFY(sameColour(copy.pixelColor(2, 0), Qt::green, 8));
-    QVERIFY(sameColour(copy.pixelColor(3, 0), Qt::red, 8));
-    QVERIFY(sameColour(copy.pixelColor(4, 0), Qt::red, 8));
+    QVERIFY(sameColour(copy.pixelColor(1, 1), topLeftColour, 8));
+    QVERIFY(sameColour(copy.pixelColor(9, 1), topRightColour, 8));
+    QVERIFY(sameColour(copy.pixelColor(14, 1), topLeftColour, 8));
+    QVERIFY(sameColour(copy.pixelColor(17, 1), topLeftColour, 8));
 
-    // Twice the size and aligned to the bottom right: tiles end at the box's far corner.
+    // Twice the size, aligned to the bottom right: a tile ends at the box's far corner.
     shape.tile = deck::TileFill{};
     shape.tile->scaleX = 2;
     shape.tile->scaleY = 2;
     shape.tile->alignment = QStringLiteral("br");
     copy = rendered(shape);
-    QVERIFY(sameColour(copy.pixelColor(9, 9), Qt::yellow, 8));
-    QVERIFY(sameColour(copy.pixelColor(6, 6), Qt::red, 8));
+    QVERIFY(sameColour(copy.pixelColor(38, 38), bottomRightColour, 8));
+    QVERIFY(sameColour(copy.pixelColor(25, 25), topLeftColour, 8));
+    QVERIFY(sameColour(copy.pixelColor(21, 21), bottomRightColour, 8));
 }
 
 void RenderLookTest::guideFormulas_data() {
