@@ -44,16 +44,28 @@ Status paintPictureShape(QPainter& painter, const Shape& shape, const QRectF& bo
                          QStringLiteral("there is not enough memory to cut the picture to the "
                                         "shape's outline"));
     layer.fill(Qt::transparent);
+    // The outline as coverage, smooth at its edge: it keeps the layer's pixels inside.
+    QImage mask(area.size(), QImage::Format_Alpha8);
+    if (mask.isNull())
+        return makeError(ErrorCause::LimitExceeded,
+                         QStringLiteral("there is not enough memory to cut the picture to the "
+                                        "shape's outline"));
+    mask.fill(Qt::transparent);
     const QTransform toLayer = toDevice * QTransform::fromTranslate(-area.x(), -area.y());
+    {
+        QPainter maskPainter(&mask);
+        maskPainter.setRenderHint(QPainter::Antialiasing);
+        maskPainter.setTransform(toLayer);
+        maskPainter.fillPath(*outline, Qt::black);
+    }
     {
         QPainter layerPainter(&layer);
         if (Status drawn = paintContent(layerPainter, shape, *outline, box, toLayer, cache);
             !drawn.ok())
             return drawn;
+        layerPainter.resetTransform();
         layerPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        layerPainter.setRenderHint(QPainter::Antialiasing);
-        layerPainter.setTransform(toLayer);
-        layerPainter.fillPath(*outline, Qt::black);
+        layerPainter.drawImage(0, 0, mask);
     }
     painter.save();
     painter.resetTransform();

@@ -74,6 +74,11 @@ QString addQuadrantPicture(pptxfixtures::PptxBuilder& deck, int slide) {
                              QStringLiteral("png")));
 }
 
+// A simple (not complex) entry of a shape property table.
+pptfixtures::Property simple(quint16 id, quint32 value) {
+    return pptfixtures::Property{id, value, std::nullopt, false};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(deck::Shape)
@@ -337,19 +342,19 @@ void PictureLookReadersTest::binaryPictureAdjustmentsBecomeEffects() {
     ShapeSpec adjusted;
     adjusted.id = 1026;
     adjusted.properties = {pibProperty(png),
-                           Property{0x0107, 0x0000FF00}, // green is transparent
-                           Property{0x0108, 0x8000},     // half contrast
-                           Property{0x0109, 0x4000},     // brightness up by half
-                           Property{0x013F, 0x00040004}, // grey
-                           Property{0x01BF, 0x00100010}, // filled
-                           Property{0x0181, 0x00FF0000}};
+                           simple(0x0107, 0x0000FF00), // green is transparent
+                           simple(0x0108, 0x8000),     // half contrast
+                           simple(0x0109, 0x4000),     // brightness up by half
+                           simple(0x013F, 0x00040004), // grey
+                           simple(0x01BF, 0x00100010), // filled
+                           simple(0x0181, 0x00FF0000)};
     ShapeSpec blackAndWhite;
     blackAndWhite.id = 1027;
-    blackAndWhite.properties = {pibProperty(png), Property{0x013F, 0x00060006},
-                                Property{0x0108, 0x20000}};
+    blackAndWhite.properties = {pibProperty(png), simple(0x013F, 0x00060006),
+                                simple(0x0108, 0x20000)};
     ShapeSpec plain;
     plain.id = 1028;
-    plain.properties = {pibProperty(png), Property{0x013F, 0x00000004}}; // grey bit not in use
+    plain.properties = {pibProperty(png), simple(0x013F, 0x00000004)}; // grey bit not in use
     builder.addSlide(drawing({shape(adjusted), shape(blackAndWhite), shape(plain)}));
     auto document = deck::ppt::readPptStreams(builder.streams(), QStringLiteral("test.ppt"));
     QVERIFY(document.ok());
@@ -384,9 +389,9 @@ void PictureLookReadersTest::binaryEllipseIsCutAndTransparentColourShowsTheCanva
         rasterBlip(0xF01E, renderfixtures::encoded(renderfixtures::quadrantImage(), "png")));
     ShapeSpec oval;
     oval.id = 1026;
-    oval.type = 3;                                                      // ellipse
-    oval.anchor = QRect(0, 0, 240, 240);                                // 40 x 40 pixels
-    oval.properties = {pibProperty(png), Property{0x0107, 0x000000FF}}; // red is transparent
+    oval.type = 3;                                                    // ellipse
+    oval.anchor = QRect(0, 0, 240, 240);                              // 40 x 40 pixels
+    oval.properties = {pibProperty(png), simple(0x0107, 0x000000FF)}; // red is transparent
     builder.addSlide(drawing({shape(oval)}));
     auto document = deck::ppt::readPptStreams(builder.streams(), QStringLiteral("test.ppt"));
     QVERIFY(document.ok());
@@ -397,9 +402,9 @@ void PictureLookReadersTest::binaryEllipseIsCutAndTransparentColourShowsTheCanva
     QCOMPARE(copy->size(), QSize(40, 40));
     QCOMPARE(copy->pixelColor(0, 0).alpha(), 0);
     QCOMPARE(copy->pixelColor(39, 39).alpha(), 0);
-    QCOMPARE(copy->pixelColor(12, 12).alpha(), 0); // red, made transparent
-    QCOMPARE(copy->pixelColor(28, 12), QColor(0, 255, 0));
-    QCOMPARE(copy->pixelColor(28, 28), QColor(255, 255, 0));
+    QCOMPARE(copy->pixelColor(10, 5).alpha(), 0); // red, made transparent
+    QCOMPARE(copy->pixelColor(28, 5), QColor(0, 255, 0));
+    QCOMPARE(copy->pixelColor(28, 35), QColor(255, 255, 0));
 }
 
 QTEST_MAIN(PictureLookReadersTest)
