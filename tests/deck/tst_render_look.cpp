@@ -93,6 +93,7 @@ private slots:
     void shapeAdjustmentReplacesPresetDefault();
     void customPathsCutThePicture();
     void fillShowsThroughTransparentPixelsInsideTheOutline();
+    void gradientAndPatternFillsShowBehindThePicture();
     void tilesRepeatAndMirror();
     void guideFormulas_data();
     void guideFormulas();
@@ -336,6 +337,40 @@ void RenderLookTest::fillShowsThroughTransparentPixelsInsideTheOutline() {
     QCOMPARE(copy.pixelColor(60, 20), QColor(0, 0, 255));
     QCOMPARE(copy.pixelColor(79, 0).alpha(), 0);
     QCOMPARE(copy.pixelColor(0, 39).alpha(), 0);
+}
+
+void RenderLookTest::gradientAndPatternFillsShowBehindThePicture() {
+    QImage clear(2, 2, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    deck::Shape shape = pictureShape(QStringLiteral("Picture 1"), QRectF(0, 0, 100, 20),
+                                     pictureOf(encoded(clear, "png")));
+    shape.shapeFill.kind = deck::ShapeFill::Kind::LinearGradient;
+    shape.shapeFill.stops = {{0, QColor(255, 0, 0)}, {1, QColor(0, 0, 255)}};
+    QImage copy = rendered(shape);
+    QVERIFY(sameColour(copy.pixelColor(0, 10), QColor(255, 0, 0), 6));
+    QVERIFY(sameColour(copy.pixelColor(50, 10), QColor(128, 0, 128), 6));
+    QVERIFY(sameColour(copy.pixelColor(99, 10), QColor(0, 0, 255), 6));
+    // Turned a quarter: top to bottom.
+    shape.shapeFill.angleDegrees = 90;
+    copy = rendered(shape);
+    QVERIFY(sameColour(copy.pixelColor(50, 0), QColor(255, 0, 0), 16));
+    QVERIFY(sameColour(copy.pixelColor(50, 19), QColor(0, 0, 255), 16));
+
+    // A pattern shows both its colours and nothing else.
+    shape.shapeFill = deck::ShapeFill{};
+    shape.shapeFill.kind = deck::ShapeFill::Kind::Pattern;
+    shape.shapeFill.pattern = QStringLiteral("pct50");
+    shape.shapeFill.colour = QColor(0, 0, 0);
+    shape.shapeFill.background = QColor(255, 255, 255);
+    copy = rendered(shape);
+    int black = 0, white = 0;
+    for (int x = 0; x < 100; ++x) {
+        const QColor pixel = copy.pixelColor(x, 10);
+        black += pixel == QColor(0, 0, 0);
+        white += pixel == QColor(255, 255, 255);
+    }
+    QCOMPARE(black + white, 100);
+    QVERIFY(black >= 40 && white >= 40);
 }
 
 void RenderLookTest::tilesRepeatAndMirror() {
