@@ -39,17 +39,13 @@ Status paintPictureShape(QPainter& painter, const Shape& shape, const QRectF& bo
     if (area.isEmpty())
         return Nothing{};
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull())
+    // The outline as coverage, smooth at its edge: it keeps the layer's pixels inside.
+    QImage mask(area.size(), QImage::Format_Alpha8);
+    if (layer.isNull() || mask.isNull())
         return makeError(ErrorCause::LimitExceeded,
                          QStringLiteral("there is not enough memory to cut the picture to the "
                                         "shape's outline"));
     layer.fill(Qt::transparent);
-    // The outline as coverage, smooth at its edge: it keeps the layer's pixels inside.
-    QImage mask(area.size(), QImage::Format_Alpha8);
-    if (mask.isNull())
-        return makeError(ErrorCause::LimitExceeded,
-                         QStringLiteral("there is not enough memory to cut the picture to the "
-                                        "shape's outline"));
     mask.fill(Qt::transparent);
     const QTransform toLayer = toDevice * QTransform::fromTranslate(-area.x(), -area.y());
     {
