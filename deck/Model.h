@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QRectF>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace deck {
@@ -42,6 +44,93 @@ struct Crop {
 // inset from each edge (a:fillRect); zero everywhere means the whole box.
 using FillInsets = Crop;
 
+// ---- The picture's colour effects, the shape's fill behind it and the geometry around it ----
+
+// One colour effect on a picture, its colours already resolved (alpha kept in the colour).
+// Effects apply in the order the file lists them.
+struct ColourEffect {
+    enum class Kind {
+        AlphaModFix,   // amount: alpha multiplied by it
+        AlphaInverse,  // alpha inverted; first: the colour given to the pixels
+        BiLevel,       // amount: luminance threshold; pixels black or white
+        ColourChange,  // first made into second; useAlpha: the match takes alpha into account
+        ColourReplace, // every pixel takes first's colour, keeping its own alpha
+        Duotone,       // luminance blends first (dark) to second (light)
+        Grayscale,
+        HueSaturationLuminance, // amount: hue turn in degrees; second/third: sat and lum shifts
+        BrightnessContrast,     // amount: brightness, second: contrast, both -1 ... 1
+        Tint,                   // amount: hue in degrees, second: amount of tint -1 ... 1
+        Saturation,             // amount: saturation factor (1 keeps it)
+        Temperature,            // amount: colour temperature in kelvin (6500 keeps it)
+    };
+    Kind kind = Kind::Grayscale;
+    QColor first;
+    QColor second;
+    double amount = 0;
+    double secondAmount = 0;
+    double thirdAmount = 0;
+    bool useAlpha = true;
+};
+
+struct GradientStop {
+    double position = 0; // 0 ... 1
+    QColor colour;
+};
+
+// The shape's own fill, shown through the transparent parts of its picture.
+struct ShapeFill {
+    enum class Kind { None, Solid, LinearGradient, RadialGradient, Pattern };
+    Kind kind = Kind::None;
+    QColor colour;                   // solid; pattern foreground
+    QColor background;               // pattern background
+    QString pattern;                 // preset pattern name ("pct50", "horz", ...)
+    std::vector<GradientStop> stops; // gradients, by position
+    double angleDegrees = 0;         // linear gradients, clockwise from left-to-right
+};
+
+// How a picture fill repeats instead of stretching (a:tile).
+struct TileFill {
+    double offsetX = 0; // pixels
+    double offsetY = 0;
+    double scaleX = 1;
+    double scaleY = 1;
+    bool flipX = false; // every other tile mirrored
+    bool flipY = false;
+    QString alignment = QStringLiteral("tl"); // tl, t, tr, l, ctr, r, bl, b, br
+};
+
+// A guide of a geometry: its name and its formula ("*/ w adj 100000").
+struct GeometryGuide {
+    QString name;
+    QString formula;
+};
+
+// One command of a geometry path; its arguments are guide names or numbers.
+struct GeometryCommand {
+    enum class Kind { MoveTo, LineTo, ArcTo, CubicTo, QuadTo, Close };
+    Kind kind = Kind::MoveTo;
+    // Points as x, y pairs; for ArcTo: wR, hR, stAng, swAng.
+    std::vector<QString> arguments;
+};
+
+struct GeometryPath {
+    double width = 0; // the path's own coordinate space; 0 means the shape's
+    double height = 0;
+    bool filled = true;
+    std::vector<GeometryCommand> commands;
+};
+
+// The outline of a shape: a preset by name with its adjustments, or custom guides and paths.
+// No preset and no paths, or the "rect" preset, is the shape's box.
+struct ShapeGeometry {
+    QString preset;
+    std::vector<GeometryGuide> adjustments; // a:avLst
+    std::vector<GeometryGuide> guides;      // a:gdLst of a custom geometry
+    std::vector<GeometryPath> paths;        // a:pathLst of a custom geometry
+};
+
+// ---- end of colour effects, fill and geometry ----
+
 struct Shape {
     // The shape's name as the application reports it (stored, or made from its kind).
     QString name;
@@ -66,6 +155,10 @@ struct Shape {
     // (a linked picture, a missing part). Empty when there is nothing to explain.
     QString pictureProblem;
     bool pictureLinked = false;
+    std::vector<ColourEffect> colourEffects; // on the picture, in order
+    ShapeFill shapeFill;                     // behind the picture
+    std::optional<TileFill> tile;            // the picture repeats instead of stretching
+    ShapeGeometry geometry;                  // clips picture and fill
 
     // Members of a group, drawn in the group's child coordinate space.
     std::vector<Shape> children;

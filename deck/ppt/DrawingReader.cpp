@@ -1,5 +1,6 @@
 #include "DrawingReader.h"
 
+#include "PictureLook.h"
 #include "ShapeNames.h"
 #include "ShapeProperties.h"
 #include "deck/Limits.h"
@@ -327,8 +328,14 @@ private:
         } else if (parts.type == spt::pictureFrame) {
             problem = QStringLiteral("the picture frame holds no picture");
         }
-        if (shape.picture)
+        if (shape.picture) {
+            shape.geometry = geometryOfShapeType(parts.type);
+            if (pib != 0) {
+                shape.colourEffects = pictureEffects(properties);
+                shape.shapeFill = pictureShapeFill(properties);
+            }
             return;
+        }
         const quint32 flags = properties.value(pid::pibFlags).value_or(0);
         const QString linkedTo = properties.text(pid::pibName).value_or(QString());
         if ((flags & (blipFlagDoNotSave | blipFlagLinkToFile)) ||

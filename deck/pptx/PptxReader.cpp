@@ -40,6 +40,8 @@ public:
     struct Templates {
         std::shared_ptr<const PlaceholderTemplates> layout;
         std::shared_ptr<const PlaceholderTemplates> master;
+        // The master's theme colours under the master's colour map, then the layout's override.
+        ColourScheme colours;
     };
 
     // The layout and master of a slide, from the slide's relationships. A slide without layout, or
@@ -56,17 +58,21 @@ public:
         templates.layout = layout->templates;
         if (layout->nextPart.isEmpty() || !package_.hasPart(layout->nextPart))
             return templates;
-        auto master = load(layout->nextPart, QString());
+        auto master = load(layout->nextPart, QStringLiteral("theme"));
         if (!master.ok())
             return master.error();
         templates.master = master->templates;
+        templates.colours = master->colours;
+        templates.colours.mapWith(layout->colourMapOverride);
         return templates;
     }
 
 private:
     struct Loaded {
         std::shared_ptr<const PlaceholderTemplates> templates;
-        QString nextPart; // the master of a layout
+        QString nextPart;                          // the master of a layout, the theme of a master
+        ColourScheme colours;                      // a master's: its theme under its colour map
+        ColourScheme::ColourMap colourMapOverride; // a layout's a:overrideClrMapping
     };
 
     Result<Loaded> load(const QString& partName, const QString& nextType) {
@@ -88,8 +94,29 @@ private:
             if (const auto* next = relationships->firstOfType(nextType))
                 loaded.nextPart = next->targetPart;
         }
+        const pugi::xml_node root = (*document)->document_element();
+        if (nextType == QLatin1String("theme")) {
+            auto colours = themeColours(loaded.nextPart);
+            if (!colours.ok())
+                return colours.error();
+            loaded.colours = std::move(*colours);
+            loaded.colours.mapWith(ColourScheme::readMap(root.child("p:clrMap")));
+        } else {
+            loaded.colourMapOverride =
+                ColourScheme::readMap(root.child("p:clrMapOvr").child("a:overrideClrMapping"));
+        }
         loaded_.insert(key, loaded);
         return loaded;
+    }
+
+    // The colours of a theme part; a missing theme gives none.
+    Result<ColourScheme> themeColours(const QString& themePart) {
+        if (themePart.isEmpty() || !package_.hasPart(themePart))
+            return ColourScheme();
+        auto theme = readXml(package_, themePart);
+        if (!theme.ok())
+            return theme.error();
+        return ColourScheme::fromTheme((*theme)->document_element());
     }
 
     Package& package_;
@@ -111,8 +138,11 @@ Result<Slide> readSlide(Package& package, const QString& slidePart, PictureStore
     if (!slideTemplates.ok())
         return slideTemplates.error();
 
+    ColourScheme colours = slideTemplates->colours;
+    colours.mapWith(ColourScheme::readMap(
+        (*document)->document_element().child("p:clrMapOvr").child("a:overrideClrMapping")));
     const SlideContext context{pictures, *relationships, slideTemplates->layout.get(),
-                               slideTemplates->master.get()};
+                               slideTemplates->master.get(), std::move(colours)};
     ShapeTreeReader reader(context);
     auto shapes = reader.read((*document)->document_element().child("p:cSld").child("p:spTree"));
     if (!shapes.ok())

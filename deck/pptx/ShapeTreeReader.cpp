@@ -1,6 +1,8 @@
 #include "ShapeTreeReader.h"
 
 #include "AlternateContent.h"
+#include "BlipEffectReader.h"
+#include "FillGeometryReader.h"
 #include "deck/Limits.h"
 
 #include <algorithm>
@@ -194,13 +196,20 @@ Result<bool> ShapeTreeReader::readShape(pugi::xml_node element, int depth, Shape
             return members.error();
         shape.children = std::move(*members);
     } else if (named(element, "p:pic")) {
+        const pugi::xml_node properties = element.child("p:spPr");
+        shape.shapeFill = readShapeFill(properties, context_.colours);
+        shape.geometry = readGeometry(properties);
         readBlipFill(element.child("p:blipFill"), shape);
         if (!shape.picture && shape.pictureProblem.isEmpty())
             shape.pictureProblem = QStringLiteral("the picture has no picture data");
     } else if (named(element, "p:graphicFrame")) {
         readGraphicFramePicture(element, shape);
     } else if (!named(element, "p:contentPart")) {
-        readBlipFill(element.child("p:spPr").child("a:blipFill"), shape);
+        // The picture is the shape's fill: the geometry clips it.
+        const pugi::xml_node properties = element.child("p:spPr");
+        readBlipFill(properties.child("a:blipFill"), shape);
+        if (shape.picture)
+            shape.geometry = readGeometry(properties);
     }
     return true;
 }
@@ -219,6 +228,8 @@ void ShapeTreeReader::readBlipFill(pugi::xml_node blipFill, Shape& shape) {
     shape.pictureLinked = found.linked;
     shape.crop = readRelativeRect(blipFill.child("a:srcRect"));
     shape.fill = readRelativeRect(blipFill.child("a:stretch").child("a:fillRect"));
+    shape.colourEffects = readBlipEffects(blip, context_.colours);
+    shape.tile = readTile(blipFill);
 }
 
 // A graphic frame shows a picture when it holds an OLE object with its preview picture or a

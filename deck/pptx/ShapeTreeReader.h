@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColourResolver.h"
 #include "PictureStore.h"
 #include "Placeholders.h"
 #include "deck/Model.h"
@@ -17,6 +18,8 @@ struct SlideContext {
     const package::Relationships& relationships; // of the slide part
     const PlaceholderTemplates* layout = nullptr;
     const PlaceholderTemplates* master = nullptr;
+    // The theme's colours as the slide's colour map names them.
+    ColourScheme colours;
 };
 
 // Reads the shapes of a slide's p:spTree: its top-level p:sp, p:grpSp, p:graphicFrame, p:cxnSp,

@@ -1,6 +1,7 @@
 #include "PicturePainter.h"
 
 #include "../Limits.h"
+#include "BlipEffects.h"
 
 #include <QPaintDevice>
 #include <algorithm>
@@ -199,7 +200,7 @@ void drawUpright(QPainter& painter, const QImage& shown, const QRectF& visible,
 
 Status paintPicture(QPainter& painter, const PictureData& picture, const Crop& crop,
                     const FillInsets& fill, const QRectF& box, const QTransform& toDevice,
-                    PictureCache& cache) {
+                    PictureCache& cache, const std::vector<ColourEffect>& effects) {
     const Result<Layout> layout = layOut(crop, fill, box);
     if (!layout.ok())
         return layout.error();
@@ -215,7 +216,8 @@ Status paintPicture(QPainter& painter, const PictureData& picture, const Crop& c
         return decoded.error();
 
     const QRect pixels = shownPixels(*layout, decoded->size());
-    const QImage shown = pixels == decoded->rect() ? *decoded : decoded->copy(pixels);
+    const QImage shown =
+        withColourEffects(pixels == decoded->rect() ? *decoded : decoded->copy(pixels), effects);
     if (shown.isNull())
         return makeError(ErrorCause::LimitExceeded,
                          QStringLiteral("there is not enough memory to crop the picture"));

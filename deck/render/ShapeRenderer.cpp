@@ -2,7 +2,7 @@
 
 #include "../Limits.h"
 #include "PictureCache.h"
-#include "PicturePainter.h"
+#include "PictureShapePainter.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -86,8 +86,7 @@ public:
                                  : shape.pictureProblem);
         if (!shape.picture)
             return makeError(ErrorCause::NothingToDraw, whyNoPicture(shape));
-        return paintPicture(painter_, *shape.picture, shape.crop, shape.fill, box, toDevice,
-                            cache_);
+        return paintPictureShape(painter_, shape, box, toDevice, cache_);
     }
 
 private:
