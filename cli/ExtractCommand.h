@@ -7,7 +7,8 @@
 
 namespace cli {
 
-// Takes the pictures out of presentations (see extractPresentation), on the number of threads
+// Takes the pictures out of presentations (see draftPresentation and placePictures), on the number
+// of threads
 // --jobs asks for, and tells it as a serial run would: each written file's path on `out`, in
 // the order of the presentations and their pictures; each presentation that cannot be read and
 // each skipped shape as one line on `errors` naming the file; then, unless --quiet, a summary
