@@ -115,6 +115,8 @@ private slots:
     void severalJobsWriteWhatOneJobWrites();
     void namesMetInOneRunGetVariants_data();
     void namesMetInOneRunGetVariants();
+    void aFolderInTheWayIsToldUnderTheNameMeant();
+    void aLinkIsWrittenThrough();
 
 private:
     QTemporaryDir inputs_;
@@ -571,6 +573,32 @@ void CliExtractTest::namesMetInOneRunGetVariants() {
                          fileBytes(serialOut + QLatin1Char('/') + file),
                      qPrintable(file));
     }
+}
+
+void CliExtractTest::aFolderInTheWayIsToldUnderTheNameMeant() {
+    QTemporaryDir out;
+    QVERIFY(QDir(out.path()).mkdir(QStringLiteral("deck1.bmp")));
+    const Run run = runCli({QStringLiteral("-q"), QStringLiteral("-o"), out.path(), deck_});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.lines, QStringList{out.filePath(QStringLiteral("deck2.bmp"))});
+    QCOMPARE(run.errors,
+             QStringLiteral("slidelifter-cli: %1: slide 1, shape 5 (\"Picture 7\") skipped: "
+                            "cannot write %2: the name is that of a folder\n")
+                 .arg(deck_, out.filePath(QStringLiteral("deck1.bmp"))));
+    QCOMPARE(filesUnder(out.path()), QStringList{"deck2.bmp"});
+}
+
+void CliExtractTest::aLinkIsWrittenThrough() {
+    QTemporaryDir out;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("kept.bmp"));
+    QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+    QVERIFY(QFile::link(target, out.filePath(QStringLiteral("deck1.bmp"))));
+    const Run run = runCli({QStringLiteral("-q"), QStringLiteral("-o"), out.path(), deck_});
+    QCOMPARE(run.status, 0);
+    QVERIFY(QFileInfo(out.filePath(QStringLiteral("deck1.bmp"))).isSymLink());
+    QCOMPARE(QImage(target).size(), QSize(12, 12));
+    QCOMPARE(filesUnder(elsewhere.path()), QStringList{"kept.bmp"});
 }
 
 QTEST_GUILESS_MAIN(CliExtractTest)
