@@ -1,10 +1,11 @@
 #include "ExtractCommand.h"
 
 #include "OrderedRun.h"
-#include "PresentationExtraction.h"
+#include "PicturePlacement.h"
 #include "ProgressBar.h"
 #include "TabFields.h"
 #include "extract/ReplaceFile.h"
+#include "extract/RunOutputNames.h"
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -70,11 +71,15 @@ int ExtractCommand::run(const CommandLine& line, const QStringList& presentation
     int skipped = 0;
     int failed = 0;
     std::vector<WrittenPicture> manifest;
+    // Names are given here, on this thread and in the order of the presentations, never by the
+    // workers: they are those of a serial run whatever the timing of the threads.
+    RunOutputNames names;
 
-    runInOrder<PresentationOutcome>(
+    runInOrder<DraftedPresentation>(
         count, line.jobs,
-        [&](int index) { return extractPresentation(settings, presentations[index]); },
-        [&](int, PresentationOutcome&& outcome) {
+        [&](int index) { return draftPresentation(settings, presentations[index]); },
+        [&](int, DraftedPresentation&& drafted) {
+            const PresentationOutcome outcome = placePictures(std::move(drafted), names);
             bar.hide();
             for (const PresentationOutcome::Line& told : outcome.lines) {
                 QTextStream& stream = told.toErrors ? errors_ : out_;

@@ -7,12 +7,13 @@
 
 namespace cli {
 
-// Takes the pictures out of presentations (see extractPresentation), on the number of threads
-// --jobs asks for, and tells it as a serial run would: each written file's path on `out`, in
-// the order of the presentations and their pictures; each presentation that cannot be read and
-// each skipped shape as one line on `errors` naming the file; then, unless --quiet, a summary
-// line on `errors`. A progress bar goes to `errors` when `terminal` says it is a terminal.
-// --manifest gets one tab-separated line per written picture.
+// Takes the pictures out of presentations (see draftPresentation and placePictures), on the
+// number of threads --jobs asks for, and tells it as a serial run would: each written file's
+// path on `out`, in the order of the presentations and their pictures (a name the run has
+// already written goes to its first free variant, "deck1 (2).bmp"); each presentation that
+// cannot be read and each skipped shape as one line on `errors` naming the file; then, unless
+// --quiet, a summary line on `errors`. A progress bar goes to `errors` when `terminal` says it
+// is a terminal. --manifest gets one tab-separated line per written picture.
 class ExtractCommand {
 public:
     ExtractCommand(QTextStream& out, QTextStream& errors, bool terminal);

@@ -11,8 +11,10 @@
 #include "extract/LosslessWriters.h"
 #include "extract/OutputStem.h"
 #include "extract/PictureCanvas.h"
+#include "extract/TemporaryFiles.h"
 #include "services/PathOps.h"
 
+#include <QFile>
 #include <exception>
 #include <optional>
 
@@ -49,42 +51,42 @@ struct ShapeFailure {
 class Extraction {
 public:
     Extraction(const ExtractionSettings& settings, const QString& path)
-        : settings_(settings), path_(path) {}
+        : settings_(settings), path_(path) {
+        drafted_.path = path;
+    }
 
-    PresentationOutcome run() {
+    DraftedPresentation run() {
         const deck::Result<deck::Document> document = deck::openPresentation(path_);
         if (!document.ok()) {
-            outcome_.unreadable = true;
-            tell(true, failureText(document.error(), path_));
-            return std::move(outcome_);
+            drafted_.unreadable = failureText(document.error(), path_);
+            return std::move(drafted_);
         }
         const std::vector<PictureShape> shapes = pictureShapes(*document, settings_.selection);
         int number = 0;
         for (const PictureShape& shape : shapes) {
             ++number;
+            DraftedPicture picture{
+                {path_, shape.slide, shape.number, shape.shape.name, {}, {}, {}, {}}, {}, {}};
             try {
-                write(shape, number);
+                if (settings_.output == OutputKind::Original)
+                    writeStored(shape, number, picture);
+                else
+                    writeDrawn(shape, number, picture);
             } catch (const ShapeFailure& failure) {
-                skip(shape, failure.reason);
+                fail(picture, failure.reason);
             } catch (const std::exception& failure) {
-                skip(shape, QString::fromUtf8(failure.what()).simplified());
+                fail(picture, QString::fromUtf8(failure.what()).simplified());
             }
+            drafted_.pictures.push_back(std::move(picture));
         }
-        return std::move(outcome_);
+        return std::move(drafted_);
     }
 
 private:
-    void tell(bool toErrors, const QString& text) {
-        outcome_.lines.push_back(
-            {toErrors,
-             toErrors ? QStringLiteral("slidelifter-cli: %1: %2").arg(path_, text) : text});
-    }
-
-    void skip(const PictureShape& shape, const QString& reason) {
-        ++outcome_.skipped;
-        tell(true, QStringLiteral("slide %1, shape %2 (\"%3\") skipped: %4")
-                       .arg(shape.slide)
-                       .arg(shape.number, shape.shape.name.simplified(), reason));
+    static void fail(DraftedPicture& picture, const QString& reason) {
+        picture.failure = reason;
+        if (!picture.temporary.isEmpty())
+            QFile::remove(picture.temporary);
     }
 
     QString fileName(const PictureShape& shape, int number, deck::PictureFormat stored) const {
@@ -96,17 +98,7 @@ private:
         return FixPath(settings_.folderText + settings_.name->expand(fields)) + extension;
     }
 
-    void write(const PictureShape& shape, int number) {
-        WrittenPicture written{path_, shape.slide, shape.number, shape.shape.name, {}, {}, {}, {}};
-        if (settings_.output == OutputKind::Original)
-            writeStored(shape, number, written);
-        else
-            writeDrawn(shape, number, written);
-        outcome_.written.push_back(written);
-        tell(false, written.file);
-    }
-
-    void writeStored(const PictureShape& shape, int number, WrittenPicture& written) {
+    void writeStored(const PictureShape& shape, int number, DraftedPicture& picture) {
         const deck::Shape& drawn = shape.shape;
         if (drawn.isGroup)
             throw ShapeFailure{QStringLiteral("a group stores no picture of its own; "
@@ -117,22 +109,27 @@ private:
                                     : deck::ErrorCause::NothingToDraw,
                 drawn.pictureProblem.isEmpty() ? QStringLiteral("the shape shows no picture")
                                                : drawn.pictureProblem))};
-        const deck::PictureData& picture = *drawn.picture;
-        written.file = fileName(shape, number, picture.format);
-        SaveBytes(picture.bytes, written.file);
-        const std::optional<deck::ClaimedSize> size = deck::claimedSize(picture.bytes);
+        const deck::PictureData& stored = *drawn.picture;
+        WrittenPicture& written = picture.written;
+        written.file = fileName(shape, number, stored.format);
+        picture.temporary = temporaryFileName(settings_.folderText);
+        SaveBytes(stored.bytes, picture.temporary);
+        const std::optional<deck::ClaimedSize> size = deck::claimedSize(stored.bytes);
         written.width = size ? QString::number(size->width) : QStringLiteral("-");
         written.height = size ? QString::number(size->height) : QStringLiteral("-");
-        written.format = deck::formatName(picture.format);
+        written.format = deck::formatName(stored.format);
     }
 
-    void writeDrawn(const PictureShape& shape, int number, WrittenPicture& written) {
+    void writeDrawn(const PictureShape& shape, int number, DraftedPicture& picture) {
+        // The name is known before the drawing: a shape that cannot be drawn keeps it.
+        WrittenPicture& written = picture.written;
+        written.file = fileName(shape, number, deck::PictureFormat::None);
         const deck::Result<QImage> drawn = deck::renderShape(shape.shape, pictures_);
         if (!drawn.ok())
             throw ShapeFailure{failureText(drawn.error())};
-        written.file = fileName(shape, number, deck::PictureFormat::None);
+        picture.temporary = temporaryFileName(settings_.folderText);
         if (settings_.output == OutputKind::Png) {
-            SavePNG(*drawn, written.file);
+            SavePNG(*drawn, picture.temporary);
         } else {
             // BMP and JPEG have no transparency: the picture is laid over white, as the window
             // lays it over its picture box.
@@ -141,9 +138,9 @@ private:
                 throw ShapeFailure{QStringLiteral("there is not enough memory to lay the "
                                                   "picture over white")};
             if (settings_.output == OutputKind::Jpg)
-                SaveJPG(canvas_.image(), written.file, std::uint8_t(settings_.quality));
+                SaveJPG(canvas_.image(), picture.temporary, std::uint8_t(settings_.quality));
             else
-                SaveBMP(canvas_.image(), written.file);
+                SaveBMP(canvas_.image(), picture.temporary);
         }
         written.width = QString::number(drawn->width());
         written.height = QString::number(drawn->height());
@@ -154,20 +151,19 @@ private:
     const QString& path_;
     deck::PictureCache pictures_{keptPicturePixels};
     PictureCanvas canvas_{Qt::white};
-    PresentationOutcome outcome_;
+    DraftedPresentation drafted_;
 };
 
 } // namespace
 
-PresentationOutcome extractPresentation(const ExtractionSettings& settings, const QString& path) {
+DraftedPresentation draftPresentation(const ExtractionSettings& settings, const QString& path) {
     try {
         return Extraction(settings, path).run();
     } catch (const std::exception& failure) {
-        PresentationOutcome outcome;
-        outcome.unreadable = true;
-        outcome.lines.push_back({true, QStringLiteral("slidelifter-cli: %1: %2")
-                                           .arg(path, QString::fromUtf8(failure.what()))});
-        return outcome;
+        DraftedPresentation drafted;
+        drafted.path = path;
+        drafted.unreadable = QString::fromUtf8(failure.what());
+        return drafted;
     }
 }
 

@@ -30,24 +30,30 @@ struct ExtractionSettings {
     const NamePattern* name = nullptr;
 };
 
-// What the extraction of one presentation did, to be told in the order it happened.
-struct PresentationOutcome {
-    struct Line {
-        bool toErrors = false; // standard error, else standard output
-        QString text;          // without its line end
-    };
-    std::vector<Line> lines;
-    std::vector<WrittenPicture> written;
-    int skipped = 0;         // shapes whose picture could not be drawn or written
-    bool unreadable = false; // the presentation could not be read at all
+// One selected shape's picture as a worker leaves it: written to a temporary file in the
+// output folder, not yet under its name (see placePictures).
+struct DraftedPicture {
+    // `file` is the name the picture is meant for, before the other pictures of the run are
+    // counted; empty when the shape can have none (it stores no picture to take).
+    WrittenPicture written;
+    // The file holding the picture; when the shape failed, none, or the name its writing
+    // failed under (which the failure may tell).
+    QString temporary;
+    QString failure; // why the shape failed; empty when its picture was written
+};
+
+// What a worker did with one presentation.
+struct DraftedPresentation {
+    QString path;                         // as given
+    QString unreadable;                   // why it could not be read at all; empty when it was read
+    std::vector<DraftedPicture> pictures; // in the order of their numbers
 };
 
 // Takes out the pictures of one presentation: numbered from 1 in the order of pictureShapes,
-// each drawn (or, for OutputKind::Original, its stored bytes) and written under its name. A
-// shape that fails is skipped and told (one line naming the file, slide, shape and why); its
-// number stays unused, so the later pictures keep their names. Every written file's path is a
-// line for standard output. Needs no other state: presentations may be taken out on several
-// threads at once.
-PresentationOutcome extractPresentation(const ExtractionSettings& settings, const QString& path);
+// each drawn (or, for OutputKind::Original, its stored bytes) and written to a temporary file
+// of its own in the output folder. A shape that fails keeps its number and the name that goes
+// with it, so the later pictures keep their names. Needs no other state: presentations may be
+// taken out on several threads at once.
+DraftedPresentation draftPresentation(const ExtractionSettings& settings, const QString& path);
 
 } // namespace cli

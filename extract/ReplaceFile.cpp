@@ -54,19 +54,41 @@ private:
     bool kept_ = false;
 };
 
+// Why a file cannot be written under the name whose link chain ends at `existing`; no failure
+// when it can.
+ReplaceOutcome refusal(const QString& fileName, const QFileInfo& existing) {
+    using Failure = ReplaceOutcome::Failure;
+    if (fileName.isEmpty() || !QFileInfo(fileName).absoluteDir().exists())
+        return {Failure::FolderMissing, QStringLiteral("the folder does not exist")};
+    if (existing.isDir())
+        return {Failure::CannotCreate, QStringLiteral("the name is that of a folder")};
+    if (existing.exists() && !existing.isWritable())
+        return {Failure::CannotCreate, QStringLiteral("the existing file is not writable")};
+    return {};
+}
+
+// Puts a whole file in place in one step, replacing any file of the name; the file is removed
+// when it cannot be done.
+ReplaceOutcome renameOver(const QString& whole, const QString& target) {
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(whole).toStdString(),
+                            QFile::encodeName(target).toStdString(), error);
+    if (error) {
+        QFile::remove(whole);
+        return {ReplaceOutcome::Failure::CannotReplace, QString::fromStdString(error.message())};
+    }
+    return {};
+}
+
 } // namespace
 
 ReplaceOutcome replaceFile(const QString& fileName,
                            const std::function<bool(QIODevice& device)>& produce) {
     using Failure = ReplaceOutcome::Failure;
-    if (fileName.isEmpty() || !QFileInfo(fileName).absoluteDir().exists())
-        return {Failure::FolderMissing, QStringLiteral("the folder does not exist")};
     const QString target = finalName(fileName);
     const QFileInfo existing(target);
-    if (existing.isDir())
-        return {Failure::CannotCreate, QStringLiteral("the name is that of a folder")};
-    if (existing.exists() && !existing.isWritable())
-        return {Failure::CannotCreate, QStringLiteral("the existing file is not writable")};
+    if (const ReplaceOutcome refused = refusal(fileName, existing); !refused.ok())
+        return refused;
 
     OutputFileDevice temporary;
     if (!openTemporary(target, temporary))
@@ -79,11 +101,34 @@ ReplaceOutcome replaceFile(const QString& fileName,
     // The rename puts the whole file in place in one step, replacing any file of the name. The
     // file is not flushed to disk first: a run that stops half-way still leaves whole files
     // only, and a flush per picture would cost more than the whole extraction of it.
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
-                            QFile::encodeName(target).toStdString(), error);
-    if (error)
-        return {Failure::CannotReplace, QString::fromStdString(error.message())};
+    if (const ReplaceOutcome moved = renameOver(temporary.fileName(), target); !moved.ok())
+        return moved;
     guard.keep();
     return {};
+}
+
+ReplaceOutcome moveIntoPlace(const QString& finished, const QString& fileName) {
+    const QString target = finalName(fileName);
+    const QFileInfo existing(target);
+    if (const ReplaceOutcome refused = refusal(fileName, existing); !refused.ok()) {
+        QFile::remove(finished);
+        return refused;
+    }
+    if (QFileInfo(finished).absolutePath() != existing.absolutePath()) {
+        // A link's target in another folder, perhaps on another file system: copied there.
+        QFile source(finished);
+        const ReplaceOutcome copied =
+            source.open(QIODevice::ReadOnly)
+                ? replaceFile(target,
+                              [&](QIODevice& device) {
+                                  return device.write(source.readAll()) == source.size();
+                              })
+                : ReplaceOutcome{ReplaceOutcome::Failure::CannotWrite, source.errorString()};
+        source.close();
+        QFile::remove(finished);
+        return copied;
+    }
+    if (existing.exists())
+        QFile::setPermissions(finished, existing.permissions());
+    return renameOver(finished, target);
 }

@@ -26,3 +26,9 @@ struct ReplaceOutcome {
 // `produce` writes the content to the device and returns false when it could not.
 ReplaceOutcome replaceFile(const QString& fileName,
                            const std::function<bool(QIODevice& device)>& produce);
+
+// Gives a finished file the name, as replaceFile gives its temporary file: through symbolic
+// links, keeping the permissions of a file it replaces, in one step. `finished` should lie in
+// the folder of the name (a link's target elsewhere is copied to). The finished file is gone
+// afterwards, whatever the outcome.
+ReplaceOutcome moveIntoPlace(const QString& finished, const QString& fileName);

@@ -1,6 +1,7 @@
 // slidelifter-cli extracting, run as a program on presentations the test builds: the output
 // kinds (drawn PNG with transparency, stored bytes), the choice of shapes by content, names
-// from a pattern, the manifest, folders as arguments, and several jobs against one.
+// from a pattern, the manifest, folders as arguments, several jobs against one, and the names
+// that two presentations of the run meet on.
 
 #include "CliRun.h"
 #include "ExtractionFixture.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,6 +50,47 @@ QByteArray fileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The width of picture `number` (from 1) of the presentation `deck` (from 0) in the decks
+// built by writeDecks: the drawn size tells which picture a file holds.
+int pictureWidth(int deck, int number) {
+    return 20 * deck + number;
+}
+
+// Writes presentations after their descriptions, "folder/name.pptx:ppl" (relative to
+// `folder`): one slide holding a picture for each 'p', and for each 'l' a picture whose file
+// is linked and cannot be drawn, all named "Picture <n>". A description with no shapes is a
+// presentation that does not exist. Returns their paths.
+QStringList writeDecks(const QString& folder, const QStringList& descriptions,
+                       const QByteArray& png) {
+    using namespace pptxfixtures;
+    QStringList paths;
+    for (qsizetype deck = 0; deck < descriptions.size(); ++deck) {
+        const QStringList parts = descriptions[deck].split(QLatin1Char(':'));
+        const QString path = folder + QLatin1Char('/') + parts[0];
+        paths.append(path);
+        if (parts[1].isEmpty())
+            continue;
+        PptxBuilder builder;
+        const int slide = builder.addSlide();
+        const QString media = builder.linkMedia(slide, builder.addMedia(png, "png"));
+        for (qsizetype i = 0; i < parts[1].size(); ++i) {
+            const int number = int(i) + 1;
+            PictureSpec spec(QStringLiteral("Picture %1").arg(number),
+                             pixels(0, 0, pictureWidth(int(deck), number), 2));
+            spec.id = number + 1;
+            if (parts[1][i] == QLatin1Char('l'))
+                spec.linkId = builder.linkExternal(slide, QStringLiteral("file:///elsewhere.png"));
+            else
+                spec.embedId = media;
+            builder.add(slide, picture(spec));
+        }
+        QDir().mkpath(QFileInfo(path).path());
+        if (!builder.write(path))
+            return {};
+    }
+    return paths;
+}
+
 } // namespace
 
 class CliExtractTest : public QObject {
@@ -70,6 +113,10 @@ private slots:
     void wrongOptionIsOneLineAndExitTwo();
     void summaryUnlessQuiet();
     void severalJobsWriteWhatOneJobWrites();
+    void namesMetInOneRunGetVariants_data();
+    void namesMetInOneRunGetVariants();
+    void aFolderInTheWayIsToldUnderTheNameMeant();
+    void aLinkIsWrittenThrough();
 
 private:
     QTemporaryDir inputs_;
@@ -410,6 +457,148 @@ void CliExtractTest::severalJobsWriteWhatOneJobWrites() {
         else
             QVERIFY2(parallelBytes == fileBytes(one.filePath(file)), qPrintable(file));
     }
+}
+
+void CliExtractTest::namesMetInOneRunGetVariants_data() {
+    QTest::addColumn<QStringList>("decks");   // see writeDecks
+    QTest::addColumn<QStringList>("options"); // before the presentations
+    QTest::addColumn<QStringList>("left");    // files in the output folder before the run
+    QTest::addColumn<QStringList>("written"); // "name=deck.picture", in the order told
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("one name in two folders")
+        << QStringList{"a/deck.pptx:pp", "b/deck.pptx:ppp"} << QStringList() << QStringList()
+        << QStringList{"deck1.bmp=0.1", "deck2.bmp=0.2", "deck1 (2).bmp=1.1", "deck2 (2).bmp=1.2",
+                       "deck3.bmp=1.3"}
+        << 0;
+    QTest::newRow("three of one name")
+        << QStringList{"a/deck.pptx:p", "b/deck.pptx:p", "c/deck.pptx:p"} << QStringList()
+        << QStringList() << QStringList{"deck1.bmp=0.1", "deck1 (2).bmp=1.1", "deck1 (3).bmp=2.1"}
+        << 0;
+    QTest::newRow("picture 11 and picture 1 of the name with a 1")
+        << QStringList{"talk.pptx:ppppppppppp", "talk1.pptx:pp"} << QStringList() << QStringList()
+        << QStringList{"talk1.bmp=0.1", "talk2.bmp=0.2",   "talk3.bmp=0.3",   "talk4.bmp=0.4",
+                       "talk5.bmp=0.5", "talk6.bmp=0.6",   "talk7.bmp=0.7",   "talk8.bmp=0.8",
+                       "talk9.bmp=0.9", "talk10.bmp=0.10", "talk11.bmp=0.11", "talk11 (2).bmp=1.1",
+                       "talk12.bmp=1.2"}
+        << 0;
+    QTest::newRow("the earlier of the run keeps the name, whatever it is")
+        << QStringList{"talk1.pptx:pp", "talk.pptx:ppppppppppp"} << QStringList() << QStringList()
+        << QStringList{"talk11.bmp=0.1",     "talk12.bmp=0.2", "talk1.bmp=1.1", "talk2.bmp=1.2",
+                       "talk3.bmp=1.3",      "talk4.bmp=1.4",  "talk5.bmp=1.5", "talk6.bmp=1.6",
+                       "talk7.bmp=1.7",      "talk8.bmp=1.8",  "talk9.bmp=1.9", "talk10.bmp=1.10",
+                       "talk11 (2).bmp=1.11"}
+        << 0;
+    QTest::newRow("files of an earlier run are replaced")
+        << QStringList{"a/deck.pptx:pp", "b/deck.pptx:p"} << QStringList()
+        << QStringList{"deck1.bmp", "deck1 (2).bmp", "deck2 (2).bmp"}
+        << QStringList{"deck1.bmp=0.1", "deck2.bmp=0.2", "deck1 (2).bmp=1.1"} << 0;
+    QTest::newRow("a skipped shape keeps its name from the later presentations")
+        << QStringList{"a/deck.pptx:plp", "b/deck.pptx:ppp"} << QStringList() << QStringList()
+        << QStringList{"deck1.bmp=0.1", "deck3.bmp=0.3", "deck1 (2).bmp=1.1", "deck2 (2).bmp=1.2",
+                       "deck3 (2).bmp=1.3"}
+        << 1;
+    QTest::newRow("an unreadable presentation between")
+        << QStringList{"a/deck.pptx:p", "m/deck.pptx:", "b/deck.pptx:pp"} << QStringList()
+        << QStringList() << QStringList{"deck1.bmp=0.1", "deck1 (2).bmp=2.1", "deck2.bmp=2.2"} << 1;
+    QTest::newRow("a pattern without the presentation's name")
+        << QStringList{"a/deck.pptx:pp", "b/other.pptx:pp"}
+        << QStringList{"--name", "{slide}-{n}", "-f", "png"} << QStringList()
+        << QStringList{"1-1.png=0.1", "1-2.png=0.2", "1-1 (2).png=1.1", "1-2 (2).png=1.2"} << 0;
+}
+
+// Every picture of the run keeps a file of its own, the names told are the files written, and
+// several jobs write and tell exactly what one job does, whatever the timing of the threads.
+void CliExtractTest::namesMetInOneRunGetVariants() {
+    QFETCH(QStringList, decks);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, written);
+    QFETCH(int, status);
+    QTemporaryDir folder;
+    const QStringList presentations = writeDecks(folder.path(), decks, transparentPng_);
+    QVERIFY(!presentations.isEmpty());
+
+    const auto run = [&](const QString& jobs, const QString& out) {
+        for (const QString& name : left) {
+            QFile file(out + QLatin1Char('/') + name);
+            if (!file.open(QIODevice::WriteOnly) || file.write("left by an earlier run") < 0)
+                return Run();
+        }
+        return runCli(QStringList{QStringLiteral("-q"), QStringLiteral("-j"), jobs,
+                                  QStringLiteral("-o"), out, QStringLiteral("--manifest"),
+                                  out + QStringLiteral(".tsv")} +
+                      options + presentations);
+    };
+    QTemporaryDir outputs;
+    const QString serialOut = outputs.filePath(QStringLiteral("serial"));
+    QVERIFY(QDir().mkpath(serialOut));
+    const Run serial = run(QStringLiteral("1"), serialOut);
+    QCOMPARE(serial.status, status);
+
+    QStringList told;
+    QStringList files = left;
+    for (const QString& entry : written) {
+        const QString name = entry.section(QLatin1Char('='), 0, 0);
+        const QString source = entry.section(QLatin1Char('='), 1);
+        told.append(serialOut + QLatin1Char('/') + name);
+        if (!files.contains(name))
+            files.append(name);
+        const QImage image(serialOut + QLatin1Char('/') + name);
+        QCOMPARE(image.width(), pictureWidth(source.section(QLatin1Char('.'), 0, 0).toInt(),
+                                             source.section(QLatin1Char('.'), 1).toInt()));
+    }
+    files.sort();
+    QCOMPARE(serial.lines, told);
+    QCOMPARE(filesUnder(serialOut), files); // no temporary file stays either
+    QStringList manifestFiles;
+    for (const QString& entry : QString::fromUtf8(fileBytes(serialOut + QStringLiteral(".tsv")))
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        manifestFiles.append(entry.section(QLatin1Char('\t'), 4, 4));
+    QCOMPARE(manifestFiles, told);
+
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const QString parallelOut = outputs.filePath(QStringLiteral("parallel%1").arg(attempt));
+        QVERIFY(QDir().mkpath(parallelOut));
+        Run parallel = run(QStringLiteral("2"), parallelOut);
+        QCOMPARE(parallel.status, serial.status);
+        QCOMPARE(parallel.lines.replaceInStrings(parallelOut, serialOut), serial.lines);
+        QCOMPARE(parallel.errors.replace(parallelOut, serialOut), serial.errors);
+        QCOMPARE(QString::fromUtf8(fileBytes(parallelOut + QStringLiteral(".tsv")))
+                     .replace(parallelOut, serialOut),
+                 QString::fromUtf8(fileBytes(serialOut + QStringLiteral(".tsv"))));
+        QCOMPARE(filesUnder(parallelOut), files);
+        for (const QString& file : files)
+            QVERIFY2(fileBytes(parallelOut + QLatin1Char('/') + file) ==
+                         fileBytes(serialOut + QLatin1Char('/') + file),
+                     qPrintable(file));
+    }
+}
+
+void CliExtractTest::aFolderInTheWayIsToldUnderTheNameMeant() {
+    QTemporaryDir out;
+    QVERIFY(QDir(out.path()).mkdir(QStringLiteral("deck1.bmp")));
+    const Run run = runCli({QStringLiteral("-q"), QStringLiteral("-o"), out.path(), deck_});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.lines, QStringList{out.filePath(QStringLiteral("deck2.bmp"))});
+    QCOMPARE(run.errors,
+             QStringLiteral("slidelifter-cli: %1: slide 1, shape 5 (\"Picture 7\") skipped: "
+                            "cannot write %2: the name is that of a folder\n")
+                 .arg(deck_, out.filePath(QStringLiteral("deck1.bmp"))));
+    QCOMPARE(filesUnder(out.path()), QStringList{"deck2.bmp"});
+}
+
+void CliExtractTest::aLinkIsWrittenThrough() {
+    QTemporaryDir out;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("kept.bmp"));
+    QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+    QVERIFY(QFile::link(target, out.filePath(QStringLiteral("deck1.bmp"))));
+    const Run run = runCli({QStringLiteral("-q"), QStringLiteral("-o"), out.path(), deck_});
+    QCOMPARE(run.status, 0);
+    QVERIFY(QFileInfo(out.filePath(QStringLiteral("deck1.bmp"))).isSymLink());
+    QCOMPARE(QImage(target).size(), QSize(12, 12));
+    QCOMPARE(filesUnder(elsewhere.path()), QStringList{"kept.bmp"});
 }
 
 QTEST_GUILESS_MAIN(CliExtractTest)
