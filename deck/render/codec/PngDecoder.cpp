@@ -126,7 +126,7 @@ Result<QImage> decodePng(const QByteArray& bytes, QSize shownAt) {
         return makeError(ErrorCause::PictureUndecodable,
                          QStringLiteral("PNG: the rows cannot be read as 8-bit colour"));
 
-    const QSize own(int(width), int(height));
+    const QSize own{int(width), int(height)};
     if (passes > 1) {
         if (std::int64_t(width) * height > limits::maxWholeDecodedPixels)
             return makeError(ErrorCause::LimitExceeded,
