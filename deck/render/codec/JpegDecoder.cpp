@@ -7,6 +7,7 @@
 // clang-format off
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 #include <csetjmp>
 #include <cstddef>
@@ -30,7 +31,11 @@ struct JpegState {
     std::jmp_buf jump{};
     char message[JMSG_LENGTH_MAX] = {};
     bool created = false;
-    // Where the data ran out: the scan being read and how far into it, in rows of blocks.
+    // Whether the bytes ended before the picture's end marker, and where the decoder then first
+    // needed data that was not there: the scan being read and how far into it, in rows of
+    // blocks. (A scan that stops a few bits short before a marker of a whole file is common and
+    // drawn whole, as viewers do.)
+    bool dataEnded = false;
     bool ranOut = false;
     int scanWhenOut = 0;
     JDIMENSION blockRowsWhenOut = 0;
@@ -51,19 +56,24 @@ void failed(j_common_ptr info) {
     std::longjmp(state->jump, 1);
 }
 
-void quiet(j_common_ptr, int) {}
+// Warnings are not printed; the one that says the coded data stopped short, once the bytes have
+// ended, marks how far the picture goes.
+void noticed(j_common_ptr common, int level) {
+    JpegState* state = stateOf(common);
+    if (level >= 0 || common->err->msg_code != JWRN_HIT_MARKER || !state->dataEnded ||
+        state->ranOut)
+        return;
+    state->ranOut = true;
+    state->scanWhenOut = state->info.input_scan_number;
+    state->blockRowsWhenOut = state->info.input_iMCU_row;
+}
 
 void noop(j_decompress_ptr) {}
 
 // The data is held whole; asking for more means it ran out. An end-of-image marker is given
-// instead, so that libjpeg finishes with what it has.
-boolean ranOut(j_decompress_ptr info) {
-    JpegState* state = stateOf(reinterpret_cast<j_common_ptr>(info));
-    if (!state->ranOut) {
-        state->ranOut = true;
-        state->scanWhenOut = info->input_scan_number;
-        state->blockRowsWhenOut = info->input_iMCU_row;
-    }
+// instead, so that libjpeg finishes with what it has (and warns if it needed more).
+boolean endOfData(j_decompress_ptr info) {
+    stateOf(reinterpret_cast<j_common_ptr>(info))->dataEnded = true;
     info->src->next_input_byte = endOfImage;
     info->src->bytes_in_buffer = sizeof endOfImage;
     return TRUE;
@@ -72,7 +82,7 @@ boolean ranOut(j_decompress_ptr info) {
 void skip(j_decompress_ptr info, long count) {
     while (count > long(info->src->bytes_in_buffer)) {
         count -= long(info->src->bytes_in_buffer);
-        ranOut(info);
+        endOfData(info);
     }
     if (count > 0) {
         info->src->next_input_byte += count;
@@ -151,7 +161,7 @@ Result<QImage> decodeJpeg(const QByteArray& bytes, QSize shownAt) {
     jpeg_decompress_struct& info = state->info;
     info.err = jpeg_std_error(&state->errors);
     state->errors.error_exit = failed;
-    state->errors.emit_message = quiet;
+    state->errors.emit_message = noticed;
     if (setjmp(state->jump))
         return undecodable(*state);
     jpeg_create_decompress(&info);
@@ -160,7 +170,7 @@ Result<QImage> decodeJpeg(const QByteArray& bytes, QSize shownAt) {
     state->source.next_input_byte = reinterpret_cast<const JOCTET*>(bytes.constData());
     state->source.bytes_in_buffer = std::size_t(bytes.size());
     state->source.init_source = noop;
-    state->source.fill_input_buffer = ranOut;
+    state->source.fill_input_buffer = endOfData;
     state->source.skip_input_data = skip;
     state->source.resync_to_restart = jpeg_resync_to_restart;
     state->source.term_source = noop;

@@ -16,6 +16,7 @@ namespace deck {
 namespace {
 
 const QString kind = QStringLiteral("PNG");
+constexpr png_size_t idatReadSize = 1024;
 
 // What the read survives: the bytes, where reading is, and the first error libpng raised.
 struct PngState {
@@ -104,6 +105,9 @@ Result<QImage> decodePng(const QByteArray& bytes, QSize shownAt) {
     // Damaged checksums are read past, as viewers do; the pixel data decides what is drawn.
     png_set_crc_action(state->png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
     png_set_benign_errors(state->png, 1);
+    // Pixel data is read in small steps, so that a picture cut short loses little of it: a read
+    // that the data cannot fill ends the picture.
+    png_set_compression_buffer_size(state->png, idatReadSize);
 #ifdef PNG_IGNORE_ADLER32
     png_set_option(state->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
