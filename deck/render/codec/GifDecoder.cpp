@@ -1,5 +1,6 @@
 #include "GifDecoder.h"
 
+#include "../../Model.h"
 #include "RasterRows.h"
 #include "RowReducer.h"
 
@@ -14,7 +15,7 @@ namespace deck {
 
 namespace {
 
-const QString kind = QStringLiteral("GIF");
+const QString kind = formatName(PictureFormat::Gif);
 
 struct Reader {
     const QByteArray* bytes = nullptr;
@@ -39,9 +40,10 @@ using GifFile = std::unique_ptr<GifFileType, GifCloser>;
 
 Error undecodable(int code) {
     const char* text = GifErrorString(code);
-    return makeError(ErrorCause::PictureUndecodable,
-                     QStringLiteral("GIF: %1").arg(text ? QString::fromUtf8(text)
-                                                        : QStringLiteral("the data is damaged")));
+    return makeError(
+        ErrorCause::PictureUndecodable,
+        QStringLiteral("%1: %2").arg(kind, text ? QString::fromUtf8(text)
+                                                : QStringLiteral("the data is damaged")));
 }
 
 // The colour index shown as transparent by the frame's graphic control, or -1.
@@ -135,8 +137,9 @@ Result<QImage> decodeGif(const QByteArray& bytes, QSize shownAt) {
     std::vector<bool> received(std::size_t(desc.Height), false);
     RowReducer reducer(screen, reducedSize(screen, shownAt));
     if (!reducer.ready())
-        return makeError(ErrorCause::LimitExceeded,
-                         QStringLiteral("GIF: there is not enough memory for the picture"));
+        return makeError(
+            ErrorCause::LimitExceeded,
+            QStringLiteral("%1: there is not enough memory for the picture").arg(kind));
     std::vector<quint32> row(std::size_t(screen.width()));
 
     auto screenRow = [&](int y) -> const quint32* {

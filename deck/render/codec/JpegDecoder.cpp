@@ -1,6 +1,7 @@
 #include "JpegDecoder.h"
 
 #include "../../Limits.h"
+#include "../../Model.h"
 #include "RasterRows.h"
 #include "RowReducer.h"
 
@@ -18,7 +19,7 @@ namespace deck {
 
 namespace {
 
-const QString kind = QStringLiteral("JPEG");
+const QString kind = formatName(PictureFormat::Jpeg);
 // The most memory libjpeg may take for itself: a progressive picture keeps all its coefficients
 // while its passes are read, about two bytes a sample.
 constexpr long maxCodecMemory = 384L * 1024 * 1024;
@@ -113,7 +114,7 @@ void cmykToBgra(const JSAMPLE* cmyk, quint32* out, int width) {
 Error undecodable(const JpegState& state) {
     const QString reason = state.message[0] ? QString::fromUtf8(state.message)
                                             : QStringLiteral("the data is not a valid JPEG image");
-    return makeError(ErrorCause::PictureUndecodable, QStringLiteral("JPEG: %1").arg(reason));
+    return makeError(ErrorCause::PictureUndecodable, QStringLiteral("%1: %2").arg(kind, reason));
 }
 
 struct Decoding {
@@ -190,8 +191,9 @@ Result<QImage> decodeJpeg(const QByteArray& bytes, QSize shownAt) {
     const QSize decoded(int(info.output_width), int(info.output_height));
     decoding->reducer = std::make_unique<RowReducer>(decoded, reducedSize(decoded, shownAt));
     if (!decoding->reducer->ready())
-        return makeError(ErrorCause::LimitExceeded,
-                         QStringLiteral("JPEG: there is not enough memory for the picture"));
+        return makeError(
+            ErrorCause::LimitExceeded,
+            QStringLiteral("%1: there is not enough memory for the picture").arg(kind));
     decoding->row.resize(std::size_t(decoded.width()));
     if (decoding->cmyk)
         decoding->samples.resize(std::size_t(decoded.width()) * 4);

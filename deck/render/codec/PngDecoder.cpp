@@ -1,6 +1,7 @@
 #include "PngDecoder.h"
 
 #include "../../Limits.h"
+#include "../../Model.h"
 #include "RasterRows.h"
 #include "RowReducer.h"
 
@@ -15,7 +16,7 @@ namespace deck {
 
 namespace {
 
-const QString kind = QStringLiteral("PNG");
+const QString kind = formatName(PictureFormat::Png);
 constexpr png_size_t idatReadSize = 1024;
 
 // What the read survives: the bytes, where reading is, and the first error libpng raised.
@@ -95,12 +96,14 @@ Result<QImage> decodePng(const QByteArray& bytes, QSize shownAt) {
     state->bytes = &bytes;
     state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state.get(), failed, warned);
     if (!state->png)
-        return makeError(ErrorCause::LimitExceeded,
-                         QStringLiteral("PNG: there is not enough memory to read the picture"));
+        return makeError(
+            ErrorCause::LimitExceeded,
+            QStringLiteral("%1: there is not enough memory to read the picture").arg(kind));
     state->info = png_create_info_struct(state->png);
     if (!state->info)
-        return makeError(ErrorCause::LimitExceeded,
-                         QStringLiteral("PNG: there is not enough memory to read the picture"));
+        return makeError(
+            ErrorCause::LimitExceeded,
+            QStringLiteral("%1: there is not enough memory to read the picture").arg(kind));
     png_set_read_fn(state->png, state.get(), readBytes);
     // Damaged checksums are read past, as viewers do; the pixel data decides what is drawn.
     png_set_crc_action(state->png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
@@ -114,7 +117,7 @@ Result<QImage> decodePng(const QByteArray& bytes, QSize shownAt) {
 
     if (setjmp(png_jmpbuf(state->png)))
         return makeError(ErrorCause::PictureUndecodable,
-                         QStringLiteral("PNG: %1").arg(errorText(*state)));
+                         QStringLiteral("%1: %2").arg(kind, errorText(*state)));
     png_read_info(state->png, state->info);
     const png_uint_32 width = png_get_image_width(state->png, state->info);
     const png_uint_32 height = png_get_image_height(state->png, state->info);
@@ -128,7 +131,7 @@ Result<QImage> decodePng(const QByteArray& bytes, QSize shownAt) {
     png_read_update_info(state->png, state->info);
     if (png_get_rowbytes(state->png, state->info) != png_size_t(width) * 4)
         return makeError(ErrorCause::PictureUndecodable,
-                         QStringLiteral("PNG: the rows cannot be read as 8-bit colour"));
+                         QStringLiteral("%1: the rows cannot be read as 8-bit colour").arg(kind));
 
     const QSize own{int(width), int(height)};
     if (passes > 1) {
@@ -141,15 +144,17 @@ Result<QImage> decodePng(const QByteArray& bytes, QSize shownAt) {
                                  .arg(limits::maxWholeDecodedPixels));
         state->whole = QImage(own, QImage::Format_ARGB32);
         if (state->whole.isNull())
-            return makeError(ErrorCause::LimitExceeded,
-                             QStringLiteral("PNG: there is not enough memory for the picture"));
+            return makeError(
+                ErrorCause::LimitExceeded,
+                QStringLiteral("%1: there is not enough memory for the picture").arg(kind));
         state->whole.fill(Qt::transparent);
     } else {
         state->reducer = std::make_unique<RowReducer>(own, reducedSize(own, shownAt));
         state->row.resize(width);
         if (!state->reducer->ready())
-            return makeError(ErrorCause::LimitExceeded,
-                             QStringLiteral("PNG: there is not enough memory for the picture"));
+            return makeError(
+                ErrorCause::LimitExceeded,
+                QStringLiteral("%1: there is not enough memory for the picture").arg(kind));
     }
 
     if (setjmp(png_jmpbuf(state->png)) == 0)
@@ -173,8 +178,9 @@ Result<QImage> decodePng(const QByteArray& bytes, QSize shownAt) {
         return rasterrows::kept(std::move(whole), opaque);
     RowReducer reducer(own, target);
     if (!reducer.ready())
-        return makeError(ErrorCause::LimitExceeded,
-                         QStringLiteral("PNG: there is not enough memory for the picture"));
+        return makeError(
+            ErrorCause::LimitExceeded,
+            QStringLiteral("%1: there is not enough memory for the picture").arg(kind));
     for (int y = 0; y < whole.height(); ++y)
         reducer.addRow(reinterpret_cast<const quint32*>(whole.constScanLine(y)));
     return rasterrows::kept(reducer.finish(), opaque);
