@@ -112,6 +112,12 @@ void cmykToBgra(const JSAMPLE* cmyk, quint32* out, int width) {
 }
 
 Error undecodable(const JpegState& state) {
+    if (state.errors.msg_code == JERR_NO_BACKING_STORE)
+        return makeError(ErrorCause::LimitExceeded,
+                         QStringLiteral("%1: the picture needs more than the %2 MB the engine "
+                                        "gives a progressive picture's passes")
+                             .arg(kind)
+                             .arg(maxCodecMemory / (1024 * 1024)));
     const QString reason = state.message[0] ? QString::fromUtf8(state.message)
                                             : QStringLiteral("the data is not a valid JPEG image");
     return makeError(ErrorCause::PictureUndecodable, QStringLiteral("%1: %2").arg(kind, reason));
