@@ -2,9 +2,13 @@
 // as the regression test runs it, the EMF drawings the tests keep as hostile, and pictures that
 // paint their whole area thousands of times, drawn at 3000 x 3000 as a picture stretched over a
 // slide may be. The tests check that these end in an error or a sane result; this shows how long
-// they take.
+// they take. Large pictures drawn into large copies (a 200-megapixel picture as a
+// 100-megapixel copy, among others) each run in a process of their own, whose peak resident
+// memory is reported as the counter peak_MB (the engine's goal: below 1 GB for any input).
 //
-//   slidelifter-bench-hostile [--benchmark_filter=overpainting]
+//   slidelifter-bench-hostile [--benchmark_filter=overpainting|large]
+//   slidelifter-bench-hostile --draw-large-picture NAME    (one large case, run by the above)
+#include "LargePictures.h"
 #include "fixtures/MetafileBuilder.h"
 #include "fuzz/FuzzEntries.h"
 
@@ -83,15 +87,35 @@ void registerOverpainting() {
             ->Unit(benchmark::kMillisecond);
 }
 
+// Each case in a child process: its time is the child's whole run, the picture's making included.
+void registerLargePictures(const QString& program) {
+    for (const QString& name : largepictures::caseNames())
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("large/") + name),
+                                     [program, name](benchmark::State& state) {
+                                         largepictures::Peak peak;
+                                         for (auto _ : state)
+                                             peak = largepictures::measureInChild(program, name);
+                                         state.counters["drawn"] = peak.drawn ? 1 : 0;
+                                         state.counters["peak_MB"] =
+                                             double(peak.peakKilobytes) / 1024.0;
+                                     })
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1)
+            ->UseRealTime();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--draw-large-picture")
+        return largepictures::drawCase(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
     benchmark::Initialize(&argc, argv);
     registerFindings();
     registerHostileEmf();
     registerOverpainting();
+    registerLargePictures(QCoreApplication::applicationFilePath());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

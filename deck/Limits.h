@@ -13,8 +13,12 @@ inline constexpr std::int64_t maxXmlBytes = 64LL * 1024 * 1024;        // one XM
 inline constexpr std::int64_t maxCompressionRatio = 1000;              // unpacked : packed
 inline constexpr int maxEntries = 100000;                              // zip entries
 inline constexpr std::int64_t maxImagePixels = 200LL * 1000 * 1000;    // decoded picture
-inline constexpr std::int64_t maxOutputPixels = 100LL * 1000 * 1000;   // drawn copy
-inline constexpr int maxNestingDepth = 64;                             // groups, records
+// Pictures that are held at their own size before they are reduced to the size they are shown
+// at (interlaced PNG, and the kinds not read row by row: BMP, TIFF): a picture of this size and a
+// drawn copy of the largest size fit in 1 GB together.
+inline constexpr std::int64_t maxWholeDecodedPixels = 100LL * 1000 * 1000;
+inline constexpr std::int64_t maxOutputPixels = 100LL * 1000 * 1000; // drawn copy
+inline constexpr int maxNestingDepth = 64;                           // groups, records
 inline constexpr int maxSlides = 32767;
 inline constexpr int maxShapesPerSlide = 32767;
 inline constexpr std::int64_t maxChainLength = 16LL * 1024 * 1024; // sectors in a chain

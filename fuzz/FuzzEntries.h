@@ -267,8 +267,19 @@ inline Findings runPicture(const QByteArray& bytes) {
     deck::PictureData picture;
     picture.bytes = bytes;
     picture.format = deck::sniffPictureFormat(bytes);
-    checkImage(deck::decodePicture(picture, QSize()), QSize(),
-               QStringLiteral("decoding the picture"), findings);
+    const auto whole = deck::decodePicture(picture, QSize());
+    checkImage(whole, QSize(), QStringLiteral("decoding the picture"), findings);
+    // Again shown smaller, as a copy shows a large picture: PNG, JPEG and GIF are reduced to
+    // exactly that size while they are read, the other kinds come whole.
+    if (whole.ok() && !whole->isNull()) {
+        const QSize shownAt(std::max(1, whole->width() * 3 / 5), std::max(1, whole->height() / 3));
+        const bool reducedWhileRead = picture.format == deck::PictureFormat::Png ||
+                                      picture.format == deck::PictureFormat::Jpeg ||
+                                      picture.format == deck::PictureFormat::Gif;
+        checkImage(deck::decodePicture(picture, deck::PictureSize{QSize(), shownAt}),
+                   reducedWhileRead ? shownAt : whole->size(),
+                   QStringLiteral("decoding the picture reduced"), findings);
+    }
     return findings;
 }
 

@@ -4,6 +4,9 @@
 #include "../metafile/MetafileRenderer.h"
 #include "BitmapFileHeader.h"
 #include "ClaimedSize.h"
+#include "codec/GifDecoder.h"
+#include "codec/JpegDecoder.h"
+#include "codec/PngDecoder.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -88,7 +91,32 @@ int bytesPerPixelRead(QImageReader& reader, PictureFormat kind) {
     return QImage::toPixelFormat(format).bitsPerPixel() / 8;
 }
 
-Result<QImage> decodeRaster(const PictureData& picture) {
+// PNG, JPEG and GIF are read row by row by their own libraries: damaged data is read as far as
+// it goes, and a picture shown small is reduced as it is read.
+std::optional<Result<QImage>> decodeByRows(const QByteArray& bytes, PictureFormat format,
+                                           QSize shownAt) {
+    switch (format) {
+    case PictureFormat::Png:
+        return decodePng(bytes, shownAt);
+    case PictureFormat::Jpeg:
+        return decodeJpeg(bytes, shownAt);
+    case PictureFormat::Gif:
+        return decodeGif(bytes, shownAt);
+    default:
+        return std::nullopt;
+    }
+}
+
+Error tooManyToDecodeWhole(std::int64_t width, std::int64_t height) {
+    return makeError(ErrorCause::LimitExceeded,
+                     QStringLiteral("the picture has %1 x %2 pixels, more than the %3 the engine "
+                                    "decodes of this kind")
+                         .arg(width)
+                         .arg(height)
+                         .arg(limits::maxWholeDecodedPixels));
+}
+
+Result<QImage> decodeRaster(const PictureData& picture, QSize shownAt) {
     QByteArray bytes = picture.bytes;
     if (bytes.isEmpty())
         return makeError(ErrorCause::PictureUndecodable, QStringLiteral("the picture is empty"));
@@ -114,6 +142,12 @@ Result<QImage> decodeRaster(const PictureData& picture) {
                                  .arg(bytes.size()));
     }
 
+    if (auto decoded = decodeByRows(bytes, format, shownAt))
+        return std::move(*decoded);
+    // The other kinds are read whole.
+    if (claimed && claimed->pixels() > limits::maxWholeDecodedPixels)
+        return tooManyToDecodeWhole(claimed->width, claimed->height);
+
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     raiseReaderAllocationLimit();
@@ -124,6 +158,9 @@ Result<QImage> decodeRaster(const PictureData& picture) {
     if (const QSize readerSize = claimed ? QSize() : reader.size();
         readerSize.isValid() && !passesPixelLimit(readerSize))
         return tooManyPixels(readerSize);
+    else if (readerSize.isValid() &&
+             std::int64_t(readerSize.width()) * readerSize.height() > limits::maxWholeDecodedPixels)
+        return tooManyToDecodeWhole(readerSize.width(), readerSize.height());
     // Pictures of 16 bits a channel are read at 8 bytes a pixel before they are brought to 4,
     // so their memory is bounded too: at most what the pixel bound allows at 4 bytes a pixel.
     const std::int64_t pixels =
@@ -156,25 +193,25 @@ Result<QImage> decodeRaster(const PictureData& picture) {
     return std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-Result<QImage> decodeVector(const PictureData& picture, QSize sizeHint, int depth);
+Result<QImage> decodeVector(const PictureData& picture, PictureSize size, int depth);
 
-Result<QImage> decodeAtDepth(const PictureData& picture, QSize sizeHint, int depth) {
+Result<QImage> decodeAtDepth(const PictureData& picture, PictureSize size, int depth) {
     if (isVector(picture.format))
-        return decodeVector(picture, sizeHint, depth);
+        return decodeVector(picture, size, depth);
     if (picture.format == PictureFormat::None) {
         // A reader that could not tell the kind: the bytes may still be a vector picture.
         const PictureFormat sniffed = sniffPictureFormat(picture.bytes);
         if (isVector(sniffed)) {
             PictureData known = picture;
             known.format = sniffed;
-            return decodeVector(known, sizeHint, depth);
+            return decodeVector(known, size, depth);
         }
     }
-    return decodeRaster(picture);
+    return decodeRaster(picture, size.shownAt);
 }
 
-Result<QImage> decodeVector(const PictureData& picture, QSize sizeHint, int depth) {
-
+Result<QImage> decodeVector(const PictureData& picture, PictureSize size, int depth) {
+    const QSize sizeHint = size.drawAt;
     if (!sizeHint.isValid() || sizeHint.isEmpty())
         return makeError(ErrorCause::NothingToDraw,
                          QStringLiteral("no size was given to draw the %1 picture at")
@@ -185,7 +222,7 @@ Result<QImage> decodeVector(const PictureData& picture, QSize sizeHint, int dept
     Result<QImage> drawn = renderVectorPicture(picture, sizeHint);
     if (drawn.ok() || !picture.fallback || depth >= maxFallbackDepth)
         return drawn;
-    Result<QImage> fallback = decodeAtDepth(*picture.fallback, sizeHint, depth + 1);
+    Result<QImage> fallback = decodeAtDepth(*picture.fallback, size, depth + 1);
     if (fallback.ok())
         return fallback;
     return drawn;
@@ -193,8 +230,8 @@ Result<QImage> decodeVector(const PictureData& picture, QSize sizeHint, int dept
 
 } // namespace
 
-Result<QImage> decodePicture(const PictureData& picture, QSize sizeHint) {
-    return decodeAtDepth(picture, sizeHint, 0);
+Result<QImage> decodePicture(const PictureData& picture, PictureSize size) {
+    return decodeAtDepth(picture, size, 0);
 }
 
 } // namespace deck

@@ -8,8 +8,21 @@
 
 namespace deck {
 
-// Decodes a picture. Raster formats come at their own size; vector formats (metafiles, SVG)
-// are drawn at sizeHint, which is the size they will be shown at.
-Result<QImage> decodePicture(const PictureData& picture, QSize sizeHint);
+// The sizes a picture is asked for at. Vector pictures (metafiles, SVG) are drawn at `drawAt`.
+// Raster pictures come at their own size, or reduced to `shownAt`, the size the whole picture is
+// shown at, where that is smaller (never below it, so no detail that shows is lost): PNG, JPEG
+// and GIF are reduced while they are decoded, so that a large picture shown small is never held
+// at its own size.
+struct PictureSize {
+    QSize drawAt;
+    QSize shownAt;
+};
+
+Result<QImage> decodePicture(const PictureData& picture, PictureSize size);
+
+// Raster pictures at their own size, vector pictures at `sizeHint`.
+inline Result<QImage> decodePicture(const PictureData& picture, QSize sizeHint) {
+    return decodePicture(picture, PictureSize{sizeHint, QSize()});
+}
 
 } // namespace deck

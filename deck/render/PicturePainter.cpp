@@ -104,6 +104,30 @@ QSize vectorRenderSize(const Layout& layout, double scaleX, double scaleY, std::
     return QSize(wholePixels(std::floor(width)), wholePixels(std::floor(height)));
 }
 
+// The size the whole picture is shown at on the device, so that a raster picture is decoded no
+// smaller than what shows of it. Unlike vectorRenderSize this is not held to a budget: a
+// picture cropped to a sliver is decoded at its own size, not upscaled.
+QSize shownSize(const Layout& layout, double scaleX, double scaleY) {
+    auto length = [](double value) {
+        return int(std::clamp(std::ceil(value - epsilon), 1.0, maxCoordinate));
+    };
+    return QSize(length(layout.whole.width() * scaleX), length(layout.whole.height() * scaleY));
+}
+
+// Copies larger than this are drawn straight from the decoded picture through the painter's
+// smooth transformation, not through a stretched copy of it: such a copy is as large as the
+// canvas, and the decoder has already brought the picture near that size.
+constexpr std::int64_t directDrawPixels = 16LL * 1000 * 1000;
+
+void drawDirect(QPainter& painter, const QImage& decoded, const QRect& shown, const QRectF& visible,
+                const QTransform& toDevice) {
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(toDevice);
+    painter.drawImage(visible, decoded, QRectF(shown));
+    painter.restore();
+}
+
 // The part of the decoded picture that shows, on whole source pixels.
 QRect shownPixels(const Layout& layout, QSize size) {
     auto span = [](double cutBefore, double cutAfter, int length) {
@@ -210,12 +234,20 @@ Status paintPicture(QPainter& painter, const PictureData& picture, const Crop& c
     if (!(scaleX > epsilon && scaleY > epsilon) || !std::isfinite(scaleX * scaleY))
         return makeError(ErrorCause::NothingToDraw, QStringLiteral("the shape has no area"));
 
-    const Result<QImage> decoded =
-        cache.decoded(picture, vectorRenderSize(*layout, scaleX, scaleY, stretchBudget(painter)));
+    const Result<QImage> decoded = cache.decoded(
+        picture, PictureSize{vectorRenderSize(*layout, scaleX, scaleY, stretchBudget(painter)),
+                             shownSize(*layout, scaleX, scaleY)});
     if (!decoded.ok())
         return decoded.error();
 
     const QRect pixels = shownPixels(*layout, decoded->size());
+    const QRectF onDevice = toDevice.mapRect(layout->visible);
+    // A very large copy without colour effects is drawn straight from the decoded picture: no
+    // cropped copy of canvas size is held beside it.
+    if (effects.empty() && onDevice.width() * onDevice.height() > double(directDrawPixels)) {
+        drawDirect(painter, *decoded, pixels, layout->visible, toDevice);
+        return Nothing{};
+    }
     const QImage shown =
         withColourEffects(pixels == decoded->rect() ? *decoded : decoded->copy(pixels), effects);
     if (shown.isNull())

@@ -71,7 +71,7 @@ private slots:
     void everyFolderIsATarget();
     void givesErrorOrSaneResult_data();
     void givesErrorOrSaneResult();
-    void refusesPictureTooDeepToDecode();
+    void readsDeepPictureRowByRow();
     void boundsWorkOfOverpaintingMetafiles_data();
     void boundsWorkOfOverpaintingMetafiles();
     void cleanupTestCase();
@@ -108,16 +108,18 @@ void FuzzRegressionsTest::givesErrorOrSaneResult() {
     QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QStringLiteral("; "))));
 }
 
-void FuzzRegressionsTest::refusesPictureTooDeepToDecode() {
-    // 10001 x 10001 pixels pass the bound on pixels, but at 8 bytes a pixel the reader would
-    // fill 800 MB before the picture is brought to 4 bytes a pixel: the memory is the bound.
+void FuzzRegressionsTest::readsDeepPictureRowByRow() {
+    // 10001 x 10001 pixels at 8 bytes a pixel: a reader that held the picture at its own depth
+    // would fill 800 MB. Its rows are brought to 4 bytes a pixel as they are read and reduced to
+    // the size the picture is shown at, so it is drawn without being held whole.
     deck::PictureData picture;
     picture.format = deck::PictureFormat::Png;
     picture.bytes = blankDeepPng(10001, 10001);
     QVERIFY(picture.bytes.size() < 2 * 1024 * 1024);
-    const auto decoded = deck::decodePicture(picture, QSize());
-    QVERIFY2(!decoded.ok(), "the deep picture was decoded");
-    QCOMPARE(decoded.error().cause, deck::ErrorCause::LimitExceeded);
+    const auto decoded = deck::decodePicture(picture, deck::PictureSize{QSize(), QSize(100, 80)});
+    QVERIFY2(decoded.ok(), qPrintable(decoded.ok() ? QString() : decoded.error().detail));
+    QCOMPARE(decoded->size(), QSize(100, 80));
+    QCOMPARE(decoded->pixelColor(50, 40).alpha(), 0);
 }
 
 void FuzzRegressionsTest::boundsWorkOfOverpaintingMetafiles_data() {

@@ -4,6 +4,7 @@
 
 #include "deck/Engine.h"
 #include "deck/render/PictureCache.h"
+#include "fixtures/Photographs.h"
 #include "fixtures/RenderFixtures.h"
 #include "platform/Clipboard.h"
 
@@ -43,6 +44,26 @@ private slots:
         const auto second = cache.decoded(*picture, QSize(30, 20));
         QVERIFY(first.ok() && second.ok());
         QCOMPARE(second->cacheKey(), first->cacheKey());
+    }
+
+    // A picture decoded reduced for a small copy serves smaller ones; a larger copy has it
+    // decoded again, larger, and the picture at its own size serves every copy.
+    void aPictureShownLargerIsDecodedAgainLarger() {
+        deck::PictureCache cache;
+        const auto picture = pictureOf(encoded(photographs::photograph(QSize(64, 48), 1), "png"));
+        auto shownAt = [](int width, int height) {
+            return deck::PictureSize{QSize(), QSize(width, height)};
+        };
+        const auto small = cache.decoded(*picture, shownAt(16, 12));
+        QVERIFY(small.ok());
+        QCOMPARE(small->size(), QSize(16, 12));
+        QCOMPARE(cache.decoded(*picture, shownAt(8, 6))->cacheKey(), small->cacheKey());
+        const auto larger = cache.decoded(*picture, shownAt(32, 12));
+        QCOMPARE(larger->size(), QSize(32, 12));
+        const auto whole = cache.decoded(*picture, QSize());
+        QCOMPARE(whole->size(), QSize(64, 48));
+        QCOMPARE(cache.decoded(*picture, shownAt(100, 100))->cacheKey(), whole->cacheKey());
+        QCOMPARE(cache.decoded(*picture, shownAt(16, 12))->cacheKey(), whole->cacheKey());
     }
 
     void theBoundOfPixelsIsKept_data() {

@@ -3,6 +3,9 @@
 
 #include "deck/Limits.h"
 #include "deck/render/PictureDecoder.h"
+#include "deck/render/ShapeRenderer.h"
+#include "deck/render/codec/JpegDecoder.h"
+#include "fixtures/Photographs.h"
 #include "fixtures/RenderFixtures.h"
 
 #include <QtEndian>
@@ -229,6 +232,38 @@ std::shared_ptr<const deck::PictureData> pictureAs(const QByteArray& bytes,
     return picture;
 }
 
+// A picture of grain alone, so that every row takes about as many bytes as any other: a copy
+// cut at half its bytes holds about half its rows.
+QImage grain(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    quint32 state = 777;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            state = state * 1664525 + 1013904223;
+            image.setPixel(x, y, 0xFF000000u | (state >> 8));
+        }
+    return image;
+}
+
+QByteArray grainGif(QSize size) {
+    QList<int> indices;
+    quint32 state = 99;
+    for (int i = 0; i < size.width() * size.height(); ++i) {
+        state = state * 1664525 + 1013904223;
+        indices << int((state >> 16) % 4);
+    }
+    return gifOf(size.width(), size.height(),
+                 {topLeftColour, topRightColour, bottomLeftColour, bottomRightColour}, {indices});
+}
+
+// The picture with a byte of the checksum of its first chunk named `chunk` changed.
+QByteArray withWrongChecksum(QByteArray png, const char* chunk) {
+    const qsizetype at = png.indexOf(chunk);
+    const quint32 length = qFromBigEndian<quint32>(png.constData() + at - 4);
+    png[at + 4 + qsizetype(length)] = char(png[at + 4 + qsizetype(length)] ^ 0x5A);
+    return png;
+}
+
 QString describe(const deck::Result<QImage>& result) {
     return result.ok() ? QStringLiteral("decoded")
                        : deck::causeText(result.error().cause) + QStringLiteral(": ") +
@@ -258,6 +293,15 @@ private slots:
     void reportsUndecodableData();
     void damagedHeadersNeverCrash_data();
     void damagedHeadersNeverCrash();
+    void readsPngOfEveryLayout_data();
+    void readsPngOfEveryLayout();
+    void drawsDamagedPictureAsFarAsItGoes_data();
+    void drawsDamagedPictureAsFarAsItGoes();
+    void drawsCutPictureAtItsShapesSize();
+    void choosesSmallestJpegScaleStillShowingEveryPixel_data();
+    void choosesSmallestJpegScaleStillShowingEveryPixel();
+    void reducesLargePictureShownSmall_data();
+    void reducesLargePictureShownSmall();
     void drawsVectorPictureAtHint();
     void fallsBackToRasterStandIn();
 };
@@ -473,6 +517,181 @@ void RenderDecodeTest::damagedHeadersNeverCrash() {
                      cause == deck::ErrorCause::NothingToDraw,
                  qPrintable(describe(decoded)));
     }
+}
+
+void RenderDecodeTest::readsPngOfEveryLayout_data() {
+    // Layouts Qt's writer does not make: interlaced rows, 16-bit channels, a palette with
+    // transparent entries. Each is compared with Qt's own reading of it.
+    QTest::addColumn<QByteArray>("bytes");
+    const QSize size(37, 23);
+    const auto rows = [size](int y, quint32* row) { photographs::photographRow(size, 5, y, row); };
+    const auto translucentRows = [size](int y, quint32* row) {
+        photographs::photographRow(size, 6, y, row);
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = (row[x] & 0xFFFFFF) | quint32((x * 7 + y * 3) % 256) << 24;
+    };
+    QImage paletted(size, QImage::Format_Indexed8);
+    paletted.setColorTable({qRgba(255, 0, 0, 255), qRgba(0, 255, 0, 0), qRgba(0, 0, 255, 90)});
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            paletted.setPixel(x, y, uint((x + y) % 3));
+
+    QTest::newRow("interlaced") << photographs::pngOfRows(size, rows, true);
+    QTest::newRow("interlaced with alpha")
+        << photographs::pngOfRows(size, translucentRows, true, true);
+    QTest::newRow("alpha") << photographs::pngOfRows(size, translucentRows, false, true);
+    QTest::newRow("16 bits a channel")
+        << encoded(photographs::photograph(size, 7).convertToFormat(QImage::Format_RGBA64), "png");
+    QTest::newRow("palette with transparency") << encoded(paletted, "png");
+    QTest::newRow("grey") << encoded(
+        photographs::photograph(size, 8).convertToFormat(QImage::Format_Grayscale8), "png");
+}
+
+void RenderDecodeTest::readsPngOfEveryLayout() {
+    QFETCH(QByteArray, bytes);
+    const auto decoded = deck::decodePicture(*pictureOf(bytes), QSize());
+    QVERIFY2(decoded.ok(), qPrintable(describe(decoded)));
+    // Compared premultiplied, as the engine keeps them: nearly transparent colours round apart.
+    const QImage expected =
+        QImage::fromData(bytes, "png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage actual = decoded->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(actual.size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int a = int((actual.pixel(x, y) >> shift) & 0xFF);
+                const int b = int((expected.pixel(x, y) >> shift) & 0xFF);
+                QVERIFY2(std::abs(a - b) <= 2, qPrintable(QStringLiteral("at %1,%2: %3 against %4")
+                                                              .arg(x)
+                                                              .arg(y)
+                                                              .arg(actual.pixel(x, y), 8, 16)
+                                                              .arg(expected.pixel(x, y), 8, 16)));
+            }
+}
+
+void RenderDecodeTest::drawsDamagedPictureAsFarAsItGoes_data() {
+    // `damaged` is drawn at the size of `intact`: when `lowerRowsLost`, its upper rows as the
+    // intact picture has them and its lowest rows transparent; otherwise all of it.
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<QByteArray>("intact");
+    QTest::addColumn<bool>("lowerRowsLost");
+
+    const QByteArray png = encoded(grain(QSize(48, 64)), "png");
+    const QByteArray photoPng = encoded(photographs::photograph(QSize(48, 64), 3), "png");
+    const QByteArray jpeg = encoded(grain(QSize(48, 128)), "jpeg", 90);
+    const auto photoRows = [](int y, quint32* row) {
+        photographs::photographRow(QSize(64, 128), 4, y, row);
+    };
+    const QByteArray progressive = photographs::jpegOfRows(QSize(64, 128), photoRows, 90, true);
+    const QByteArray gif = grainGif(QSize(40, 40));
+
+    QTest::newRow("png with a wrong checksum in its data")
+        << withWrongChecksum(photoPng, "IDAT") << photoPng << false;
+    QTest::newRow("png with a wrong checksum in its header")
+        << withWrongChecksum(photoPng, "IHDR") << photoPng << false;
+    QTest::newRow("png cut half-way") << png.left(png.size() / 2) << png << true;
+    QTest::newRow("png without its end") << png.left(png.size() - 12) << png << false;
+    QTest::newRow("jpeg cut half-way") << jpeg.left(jpeg.size() / 2) << jpeg << true;
+    QTest::newRow("jpeg without its end") << jpeg.left(jpeg.size() - 2) << jpeg << false;
+    QTest::newRow("progressive jpeg cut in a later pass")
+        << progressive.left(progressive.size() * 3 / 4) << progressive << false;
+    QTest::newRow("gif cut half-way") << gif.left(gif.size() / 2) << gif << true;
+}
+
+void RenderDecodeTest::drawsDamagedPictureAsFarAsItGoes() {
+    QFETCH(QByteArray, damaged);
+    QFETCH(QByteArray, intact);
+    QFETCH(bool, lowerRowsLost);
+
+    const auto expected = deck::decodePicture(*pictureOf(intact), QSize());
+    QVERIFY2(expected.ok(), qPrintable(describe(expected)));
+    const auto decoded = deck::decodePicture(*pictureOf(damaged), QSize());
+    QVERIFY2(decoded.ok(), qPrintable(describe(decoded)));
+    QCOMPARE(decoded->size(), expected->size());
+
+    const int height = decoded->height();
+    if (!lowerRowsLost) {
+        // A later pass of a progressive picture only sharpens it.
+        QVERIFY2(photographs::psnr(*decoded, *expected) > 30,
+                 qPrintable(QString::number(photographs::psnr(*decoded, *expected))));
+        return;
+    }
+    for (int x = 0; x < decoded->width(); ++x) {
+        QCOMPARE(decoded->pixel(x, height / 8), expected->pixel(x, height / 8));
+        QCOMPARE(decoded->pixelColor(x, height - 1).alpha(), 0);
+    }
+    // About half the rows are kept: the cut lies in the middle half.
+    QCOMPARE(decoded->pixelColor(0, height / 4).alpha(), 255);
+    QCOMPARE(decoded->pixelColor(0, height * 7 / 8).alpha(), 0);
+}
+
+void RenderDecodeTest::drawsCutPictureAtItsShapesSize() {
+    const QByteArray png = encoded(grain(QSize(48, 64)), "png");
+    const deck::Shape shape = pictureShape(QStringLiteral("Picture 1"), QRectF(0, 0, 96, 128),
+                                           pictureOf(png.left(png.size() / 2)));
+    const auto copy = deck::renderShape(shape);
+    QVERIFY2(copy.ok(), qPrintable(describe(copy)));
+    QCOMPARE(copy->size(), QSize(96, 128));
+    QCOMPARE(copy->pixelColor(40, 20).alpha(), 255);
+    QCOMPARE(copy->pixelColor(40, 120).alpha(), 0);
+}
+
+void RenderDecodeTest::choosesSmallestJpegScaleStillShowingEveryPixel_data() {
+    QTest::addColumn<QSize>("own");
+    QTest::addColumn<QSize>("shownAt");
+    QTest::addColumn<int>("eighths");
+    QTest::newRow("a tenth") << QSize(4000, 3000) << QSize(400, 300) << 1;
+    QTest::newRow("an eighth exactly") << QSize(4000, 3000) << QSize(500, 375) << 1;
+    QTest::newRow("just past an eighth") << QSize(4000, 3000) << QSize(501, 300) << 2;
+    QTest::newRow("the taller side decides") << QSize(4000, 3000) << QSize(100, 1200) << 4;
+    QTest::newRow("odd sizes round up") << QSize(4001, 3001) << QSize(501, 376) << 1;
+    QTest::newRow("shown at its own size") << QSize(4000, 3000) << QSize(4000, 3000) << 8;
+    QTest::newRow("shown larger") << QSize(400, 300) << QSize(800, 600) << 8;
+    QTest::newRow("no size asked") << QSize(4000, 3000) << QSize() << 8;
+}
+
+void RenderDecodeTest::choosesSmallestJpegScaleStillShowingEveryPixel() {
+    QFETCH(QSize, own);
+    QFETCH(QSize, shownAt);
+    QFETCH(int, eighths);
+    QCOMPARE(deck::jpegEighthsFor(own, shownAt), eighths);
+}
+
+void RenderDecodeTest::reducesLargePictureShownSmall_data() {
+    // A photograph shown at `shownAt` comes at that size, as close to the whole picture
+    // smoothly scaled as smoothing itself allows.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("shownAt");
+    QTest::addColumn<QSize>("size");
+
+    const QSize own(1600, 1200);
+    const auto rows = [own](int y, quint32* row) { photographs::photographRow(own, 11, y, row); };
+    const QByteArray jpeg = photographs::jpegOfRows(own, rows, 92);
+    const QByteArray png = photographs::pngOfRows(own, rows);
+    QTest::newRow("jpeg at an eighth") << jpeg << QSize(200, 150) << QSize(200, 150);
+    QTest::newRow("jpeg between scales") << jpeg << QSize(700, 500) << QSize(700, 500);
+    QTest::newRow("jpeg stretched one way") << jpeg << QSize(3200, 300) << QSize(1600, 300);
+    QTest::newRow("progressive jpeg")
+        << photographs::jpegOfRows(own, rows, 92, true) << QSize(300, 225) << QSize(300, 225);
+    QTest::newRow("png") << png << QSize(333, 250) << QSize(333, 250);
+    QTest::newRow("interlaced png")
+        << photographs::pngOfRows(own, rows, true) << QSize(400, 300) << QSize(400, 300);
+}
+
+void RenderDecodeTest::reducesLargePictureShownSmall() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, shownAt);
+    QFETCH(QSize, size);
+    const auto picture = pictureOf(bytes);
+    const auto reduced = deck::decodePicture(*picture, deck::PictureSize{QSize(), shownAt});
+    QVERIFY2(reduced.ok(), qPrintable(describe(reduced)));
+    QCOMPARE(reduced->size(), size);
+
+    const QImage whole = QImage::fromData(bytes);
+    QVERIFY(!whole.isNull());
+    const QImage scaled = whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double decibels = photographs::psnr(*reduced, scaled);
+    QVERIFY2(decibels > 38, qPrintable(QStringLiteral("%1 dB").arg(decibels)));
 }
 
 void RenderDecodeTest::drawsVectorPictureAtHint() {
