@@ -163,17 +163,17 @@ void fixPrefixes(XmlDocument& document) {
 
 Result<std::unique_ptr<XmlDocument>> parseXml(const QByteArray& bytes, const QString& partName) {
     if (bytes.count('<') > maxMarkupCount)
-        return makeError(
-            ErrorCause::LimitExceeded,
-            QStringLiteral("%1 has more than %2 XML elements").arg(partName).arg(maxMarkupCount));
+        return makeError(ErrorCause::LimitExceeded,
+                         QStringLiteral("%1 has more than %2 XML elements")
+                             .arg(partName, QString::number(maxMarkupCount)));
     auto document = std::make_unique<XmlDocument>();
     const pugi::xml_parse_result parsed = document->load_buffer(
         bytes.constData(), std::size_t(bytes.size()), pugi::parse_default, pugi::encoding_auto);
     if (!parsed)
         return makeError(ErrorCause::Damaged,
                          QStringLiteral("%1 is not well-formed XML (%2 at byte %3)")
-                             .arg(partName, QString::fromUtf8(parsed.description()))
-                             .arg(parsed.offset));
+                             .arg(partName, QString::fromUtf8(parsed.description()),
+                                  QString::number(parsed.offset)));
     if (!document->document_element())
         return makeError(ErrorCause::Damaged,
                          QStringLiteral("%1 has no XML element").arg(partName));

@@ -2,6 +2,7 @@
 // and the limits that keep a hostile zip from exhausting memory.
 #include "deck/package/Package.h"
 #include "deck/package/PartName.h"
+#include "deck/package/Xml.h"
 #include "deck/pptx/PptxReader.h"
 #include "fixtures/PptxBuilder.h"
 
@@ -59,6 +60,8 @@ private slots:
     void countsUnpackedBytesOverAllReads();
     void refusesWhatIsNoPresentation_data();
     void refusesWhatIsNoPresentation();
+    void xmlErrorsShowPartNamesAsTheyAre_data();
+    void xmlErrorsShowPartNamesAsTheyAre();
 
 private:
     QTemporaryDir dir_;
@@ -361,6 +364,24 @@ void PackageTest::refusesWhatIsNoPresentation() {
     QVERIFY(!document.ok());
     QCOMPARE(document.error().cause, cause);
     QVERIFY(!document.error().detail.isEmpty());
+}
+
+void PackageTest::xmlErrorsShowPartNamesAsTheyAre_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("expected");
+    // Part names come from the file: "%2" in one must not take the place of another field.
+    QTest::newRow("not well-formed")
+        << QByteArray("<a><b") << QStringLiteral("/ppt/%2%1.xml is not well-formed XML (");
+    QTest::newRow("too many elements")
+        << QByteArray(2 * 1000 * 1000 + 1, '<') << QStringLiteral("/ppt/%2%1.xml has more than ");
+}
+
+void PackageTest::xmlErrorsShowPartNamesAsTheyAre() {
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, expected);
+    const auto parsed = deck::package::parseXml(xml, QStringLiteral("/ppt/%2%1.xml"));
+    QVERIFY(!parsed.ok());
+    QVERIFY2(parsed.error().detail.startsWith(expected), qPrintable(parsed.error().detail));
 }
 
 QTEST_GUILESS_MAIN(PackageTest)
