@@ -22,13 +22,20 @@ struct Outcome {
     QString errors;
 };
 
-Outcome runCli(const QStringList& arguments, bool withoutPlatform = false) {
+// A platform name no GUI application can start with.
+const QString missingPlatform = QStringLiteral("no-such-platform");
+
+// `platform`: empty keeps the environment; otherwise there is no display and QT_QPA_PLATFORM is
+// this name (or unset when it is "-").
+Outcome runCli(const QStringList& arguments, const QString& platform = {}) {
     QProcess process;
-    if (withoutPlatform) {
+    if (!platform.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("QT_QPA_PLATFORM");
         environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
+        if (platform != QLatin1String("-"))
+            environment.insert("QT_QPA_PLATFORM", platform);
         process.setProcessEnvironment(environment);
     }
     process.start(QStringLiteral(SLIDELIFTER_CLI), arguments);
@@ -87,8 +94,8 @@ private slots:
     void drawsMetafilePicturesWithTextWithoutADisplay() {
         // A picture whose drawing needs fonts, run the way a script on a server would.
         QTemporaryDir out;
-        const Outcome outcome = runCli({"-q", "--output", out.path(), corpus + "/ppt/54332a.ppt"},
-                                       /*withoutPlatform=*/true);
+        const Outcome outcome =
+            runCli({"-q", "--output", out.path(), corpus + "/ppt/54332a.ppt"}, QStringLiteral("-"));
         QCOMPARE(outcome.exitCode, 0);
         QCOMPARE(outcome.errors, QString());
         QCOMPARE(outcome.out, QStringList{out.path() + "/54332a1.bmp"});
@@ -137,6 +144,25 @@ private slots:
         QVERIFY2(outcome.errors.startsWith("slidelifter-cli: "), qPrintable(outcome.errors));
         QCOMPARE(outcome.errors.count('\n'), 1); // one line, no usage text
         QCOMPARE(filesUnder(out.path()), QStringList());
+    }
+
+    // Help, version and the list draw nothing, so they start no GUI application: they work
+    // where none could start.
+    void commandsThatDrawNothingNeedNoGuiPlatform_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("help") << QStringList{"--help"} << QString();
+        QTest::newRow("version") << QStringList{"--version"} << QStringLiteral("slidelifter-cli ");
+        QTest::newRow("list") << QStringList{"--list", picturesPptx} << picturesPptx + '\t';
+    }
+    void commandsThatDrawNothingNeedNoGuiPlatform() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, firstLine);
+        const Outcome outcome = runCli(arguments, missingPlatform);
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY2(outcome.errors.isEmpty(), qPrintable(outcome.errors));
+        QVERIFY(!outcome.out.isEmpty());
+        QVERIFY2(outcome.out.first().startsWith(firstLine), qPrintable(outcome.out.first()));
     }
 };
 
