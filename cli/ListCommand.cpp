@@ -2,7 +2,7 @@
 
 #include "TabFields.h"
 #include "deck/Open.h"
-#include "deck/render/ShapeRenderer.h"
+#include "deck/render/CopySize.h"
 
 namespace cli {
 
