@@ -4,8 +4,8 @@
 
 #include "CliRun.h"
 #include "ExtractionFixture.h"
-#include "PptxBuilder.h"
-#include "RenderFixtures.h"
+#include "fixtures/PptxBuilder.h"
+#include "fixtures/RenderFixtures.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // A member of groups placed on the slide: the box, turn and flips its groups give it.
 
-#include "RenderFixtures.h"
 #include "deck/render/ShapePlacement.h"
+#include "fixtures/RenderFixtures.h"
 
 #include <QtTest>
 #include <cmath>
