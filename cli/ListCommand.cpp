@@ -3,7 +3,7 @@
 #include "FailureText.h"
 #include "TabFields.h"
 #include "deck/Open.h"
-#include "deck/render/ShapeRenderer.h"
+#include "deck/render/CopySize.h"
 
 namespace cli {
 

@@ -1,57 +1,31 @@
-// slidelifter-cli: reads the command line and runs what it asks for.
+// slidelifter-cli: reads the command line; prints help and version, lists presentations, and
+// hands extraction to the extraction program beside it. It links no part of the toolkit that
+// draws, so the commands that draw nothing start as fast as a process of the core library.
 
-#include "CommandLine.h"
-#include "ExtractCommand.h"
+#include "ExtractionProgram.h"
 #include "InputFiles.h"
 #include "ListCommand.h"
-#include "Usage.h"
+#include "ProgramStart.h"
 #include "platform/FileSystem.h"
 
-#include <QGuiApplication>
-#include <QLoggingCategory>
+#include <QCoreApplication>
 #include <QTextStream>
-#include <QThread>
 #include <cstdio>
-#include <unistd.h>
-
-namespace {
-
-constexpr int usageStatus = 2;
-
-} // namespace
 
 int main(int argc, char* argv[]) {
-    // Drawing a copy may need fonts (text in a metafile), and fonts need a GUI application. No
-    // window is ever shown: the offscreen platform does unless the caller chose another.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // stderr carries the program's own messages, not the toolkit's notes about its setup.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false\nqt.gui.imageio=false"));
-    QGuiApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream errors(stderr);
-
-    QString problem;
-    const std::optional<cli::CommandLine> line =
-        cli::parseCommandLine(application.arguments().mid(1), QThread::idealThreadCount(), problem);
-    if (!line) {
-        errors << cli::usageErrorText(problem);
-        return usageStatus;
-    }
-    switch (line->action) {
-    case cli::CommandLine::Action::Help:
-        out << cli::helpText();
+    const std::optional<cli::CommandLine> line = cli::readCommandLine(argc, argv, errors);
+    if (!line)
+        return cli::usageStatus;
+    if (cli::writeText(line->action, out))
         return 0;
-    case cli::CommandLine::Action::Version:
-        out << cli::versionText();
-        return 0;
-    case cli::CommandLine::Action::List:
-    case cli::CommandLine::Action::Extract:
-        break;
-    }
+    if (line->action == cli::CommandLine::Action::Extract)
+        return cli::runExtractionProgram(argv, errors);
+    cli::quietToolkitNotes();
+    // Folder arguments are walked with the core application's event loop at hand.
+    const QCoreApplication application(argc, argv);
     PosixFileSystem fileSystem;
     const QStringList presentations = cli::presentationsOf(line->inputs, fileSystem, errors);
-    if (line->action == cli::CommandLine::Action::List)
-        return cli::ListCommand(out, errors).run(presentations, line->header);
-    return cli::ExtractCommand(out, errors, ::isatty(STDERR_FILENO) != 0).run(*line, presentations);
+    return cli::ListCommand(out, errors).run(presentations, line->header);
 }

@@ -1,6 +1,7 @@
 #include "ShapeRenderer.h"
 
 #include "../Limits.h"
+#include "CopySize.h"
 #include "PictureCache.h"
 #include "PictureShapePainter.h"
 
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <optional>
 
 namespace deck {
@@ -17,38 +17,6 @@ namespace deck {
 namespace {
 
 constexpr double epsilon = 1e-9;
-constexpr double maxExtent = 1e9;
-
-// Clockwise degrees in [0, 360), right angles made exact.
-double normalisedDegrees(double degrees) {
-    if (!std::isfinite(degrees))
-        return 0;
-    double turned = std::fmod(degrees, 360.0);
-    if (turned < 0)
-        turned += 360.0;
-    for (const double right : {0.0, 90.0, 180.0, 270.0, 360.0}) {
-        if (std::abs(turned - right) < 1e-6)
-            return right == 360.0 ? 0.0 : right;
-    }
-    return turned;
-}
-
-bool hasUsableBox(const Shape& shape) {
-    const QRectF& box = shape.bounds;
-    return shape.hasBounds && std::isfinite(box.x()) && std::isfinite(box.y()) &&
-           std::isfinite(box.width()) && std::isfinite(box.height());
-}
-
-int wholePixels(double extent) {
-    if (!(extent > 0))
-        return 1;
-    return int(std::clamp(std::round(extent), 1.0, maxExtent));
-}
-
-// The shape's box on whole pixels, before rotation.
-QSize uprightSize(const Shape& shape) {
-    return QSize(wholePixels(shape.bounds.width()), wholePixels(shape.bounds.height()));
-}
 
 // The shape's flips and rotation about its box's centre, in the space the box lies in.
 QTransform ownTransform(const Shape& shape, const QRectF& box) {
@@ -148,22 +116,6 @@ private:
 };
 
 } // namespace
-
-QSize copySize(const Shape& shape) {
-    if (!hasUsableBox(shape))
-        return {};
-    const QSize upright = uprightSize(shape);
-    const double degrees = normalisedDegrees(shape.rotationDegrees);
-    if (degrees == 0.0 || degrees == 180.0)
-        return upright;
-    if (degrees == 90.0 || degrees == 270.0)
-        return upright.transposed();
-    const double radians = degrees * std::numbers::pi / 180.0;
-    const double cosine = std::abs(std::cos(radians));
-    const double sine = std::abs(std::sin(radians));
-    return QSize(wholePixels(upright.width() * cosine + upright.height() * sine),
-                 wholePixels(upright.width() * sine + upright.height() * cosine));
-}
 
 Result<QImage> renderShape(const Shape& shape) {
     PictureCache cache;

@@ -2,16 +2,13 @@
 
 #include "../Model.h"
 #include "../Result.h"
+#include "CopySize.h"
 #include "PictureCache.h"
 
 #include <QImage>
 #include <QSize>
 
 namespace deck {
-
-// The size in pixels that a copy of the shape has: its box rounded, or the bounding box of
-// the rotated box. Invalid when the shape has no box.
-QSize copySize(const Shape& shape);
 
 // Draws the shape the way the application puts it on the clipboard: at copySize, picture
 // cropped and stretched into the box, flipped and rotated, transparent where the picture

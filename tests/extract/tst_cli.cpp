@@ -28,9 +28,13 @@ struct Outcome {
     QString errors;
 };
 
-// Runs the program; `maxFileBytes` above 0 keeps every file it writes below that size, as on a
-// disk that fills up.
-Outcome runCli(const QStringList& arguments, bool withoutPlatform = false,
+// A platform name no GUI application can start with.
+const QString missingPlatform = QStringLiteral("no-such-platform");
+
+// `platform`: empty keeps the environment; otherwise there is no display and QT_QPA_PLATFORM is
+// this name (or unset when it is "-"). `maxFileBytes` above 0 keeps every file the program
+// writes below that size, as on a disk that fills up.
+Outcome runCli(const QStringList& arguments, const QString& platform = {},
                rlim_t maxFileBytes = 0) {
     QProcess process;
     if (maxFileBytes > 0)
@@ -39,11 +43,13 @@ Outcome runCli(const QStringList& arguments, bool withoutPlatform = false,
             const rlimit limit{maxFileBytes, maxFileBytes};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         });
-    if (withoutPlatform) {
+    if (!platform.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("QT_QPA_PLATFORM");
         environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
+        if (platform != QLatin1String("-"))
+            environment.insert("QT_QPA_PLATFORM", platform);
         process.setProcessEnvironment(environment);
     }
     process.start(QStringLiteral(SLIDELIFTER_CLI), arguments);
@@ -102,8 +108,8 @@ private slots:
     void drawsMetafilePicturesWithTextWithoutADisplay() {
         // A picture whose drawing needs fonts, run the way a script on a server would.
         QTemporaryDir out;
-        const Outcome outcome = runCli({"-q", "--output", out.path(), corpus + "/ppt/54332a.ppt"},
-                                       /*withoutPlatform=*/true);
+        const Outcome outcome =
+            runCli({"-q", "--output", out.path(), corpus + "/ppt/54332a.ppt"}, QStringLiteral("-"));
         QCOMPARE(outcome.exitCode, 0);
         QCOMPARE(outcome.errors, QString());
         QCOMPARE(outcome.out, QStringList{out.path() + "/54332a1.bmp"});
@@ -147,8 +153,7 @@ private slots:
 
     void aFullDiskLeavesNoPartialFileAndSaysWhy() {
         QTemporaryDir out;
-        const Outcome outcome =
-            runCli({"--output", out.path(), jpegPpt}, /*withoutPlatform=*/false, 64 * 1024);
+        const Outcome outcome = runCli({"--output", out.path(), jpegPpt}, {}, 64 * 1024);
         QCOMPARE(outcome.exitCode, 1);
         QVERIFY(outcome.out.isEmpty());
         QVERIFY2(outcome.errors.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
@@ -200,6 +205,25 @@ private slots:
         QVERIFY2(outcome.errors.startsWith("slidelifter-cli: "), qPrintable(outcome.errors));
         QCOMPARE(outcome.errors.count('\n'), 1); // one line, no usage text
         QCOMPARE(filesUnder(out.path()), QStringList());
+    }
+
+    // Help, version and the list draw nothing, so they start no GUI application: they work
+    // where none could start.
+    void commandsThatDrawNothingNeedNoGuiPlatform_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("help") << QStringList{"--help"} << QString();
+        QTest::newRow("version") << QStringList{"--version"} << QStringLiteral("slidelifter-cli ");
+        QTest::newRow("list") << QStringList{"--list", picturesPptx} << picturesPptx + '\t';
+    }
+    void commandsThatDrawNothingNeedNoGuiPlatform() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, firstLine);
+        const Outcome outcome = runCli(arguments, missingPlatform);
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY2(outcome.errors.isEmpty(), qPrintable(outcome.errors));
+        QVERIFY(!outcome.out.isEmpty());
+        QVERIFY2(outcome.out.first().startsWith(firstLine), qPrintable(outcome.out.first()));
     }
 };
 

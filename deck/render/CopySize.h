@@ -1,0 +1,24 @@
+#pragma once
+
+#include "../Model.h"
+
+#include <QSize>
+
+// The size of a shape's copy, worked out without drawing: listing needs it, and it needs
+// nothing of the drawing toolkit.
+namespace deck {
+
+// The size in pixels that a copy of the shape has: its box rounded, or the bounding box of
+// the rotated box. Invalid when the shape has no box.
+QSize copySize(const Shape& shape);
+
+// Clockwise degrees in [0, 360), right angles made exact.
+double normalisedDegrees(double degrees);
+
+// Whether the shape has a box with finite position and size.
+bool hasUsableBox(const Shape& shape);
+
+// The shape's box on whole pixels, before rotation.
+QSize uprightSize(const Shape& shape);
+
+} // namespace deck
