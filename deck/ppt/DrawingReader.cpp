@@ -1,5 +1,6 @@
 #include "DrawingReader.h"
 
+#include "LineAndShadow.h"
 #include "ShapeNames.h"
 #include "ShapeProperties.h"
 #include "deck/Limits.h"
@@ -303,8 +304,10 @@ private:
             shape.bounds = toPixels(unrotatedBox(*parts.anchor, storedDegrees, scale));
             shape.hasBounds = true;
         }
-        if (!isGroup)
+        if (!isGroup) {
             attachPicture(parts, shape);
+            readLineAndShadow(properties, shape);
+        }
         return shape;
     }
 

@@ -3,6 +3,7 @@
 #include "PictureStore.h"
 #include "Placeholders.h"
 #include "ShapeTreeReader.h"
+#include "ThemeStyles.h"
 #include "deck/Limits.h"
 #include "deck/Open.h"
 #include "deck/package/Package.h"
@@ -40,6 +41,7 @@ public:
     struct Templates {
         std::shared_ptr<const PlaceholderTemplates> layout;
         std::shared_ptr<const PlaceholderTemplates> master;
+        std::shared_ptr<const ThemeStyles> theme; // the master's
     };
 
     // The layout and master of a slide, from the slide's relationships. A slide without layout, or
@@ -60,13 +62,15 @@ public:
         if (!master.ok())
             return master.error();
         templates.master = master->templates;
+        templates.theme = master->theme;
         return templates;
     }
 
 private:
     struct Loaded {
         std::shared_ptr<const PlaceholderTemplates> templates;
-        QString nextPart; // the master of a layout
+        QString nextPart;                         // the master of a layout
+        std::shared_ptr<const ThemeStyles> theme; // of a master
     };
 
     Result<Loaded> load(const QString& partName, const QString& nextType) {
@@ -81,15 +85,32 @@ private:
             (*document)->document_element().child("p:cSld").child("p:spTree");
         loaded.templates =
             std::make_shared<const PlaceholderTemplates>(PlaceholderTemplates::fromShapeTree(tree));
+        auto relationships = package_.relationships(partName);
+        if (!relationships.ok())
+            return relationships.error();
         if (!nextType.isEmpty()) {
-            auto relationships = package_.relationships(partName);
-            if (!relationships.ok())
-                return relationships.error();
             if (const auto* next = relationships->firstOfType(nextType))
                 loaded.nextPart = next->targetPart;
+        } else {
+            auto theme = loadTheme(*relationships, (*document)->document_element());
+            if (!theme.ok())
+                return theme.error();
+            loaded.theme = std::move(*theme);
         }
         loaded_.insert(key, loaded);
         return loaded;
+    }
+
+    // A master's theme with the master's colour map; none when the master has no theme part.
+    Result<std::shared_ptr<const ThemeStyles>> loadTheme(const Relationships& masterRelationships,
+                                                         pugi::xml_node master) {
+        const auto* link = masterRelationships.firstOfType(QStringLiteral("theme"));
+        if (!link || link->targetPart.isEmpty() || !package_.hasPart(link->targetPart))
+            return std::shared_ptr<const ThemeStyles>();
+        auto theme = readXml(package_, link->targetPart);
+        if (!theme.ok())
+            return theme.error();
+        return readThemeStyles(std::move(*theme), master.child("p:clrMap"));
     }
 
     Package& package_;
@@ -112,7 +133,7 @@ Result<Slide> readSlide(Package& package, const QString& slidePart, PictureStore
         return slideTemplates.error();
 
     const SlideContext context{pictures, *relationships, slideTemplates->layout.get(),
-                               slideTemplates->master.get()};
+                               slideTemplates->master.get(), slideTemplates->theme.get()};
     ShapeTreeReader reader(context);
     auto shapes = reader.read((*document)->document_element().child("p:cSld").child("p:spTree"));
     if (!shapes.ok())

@@ -1,6 +1,7 @@
 #include "ShapeTreeReader.h"
 
 #include "AlternateContent.h"
+#include "LineAndEffectsReader.h"
 #include "deck/Limits.h"
 
 #include <cstring>
@@ -131,10 +132,14 @@ Result<bool> ShapeTreeReader::readShape(pugi::xml_node element, int depth, Shape
         readBlipFill(element.child("p:blipFill"), shape);
         if (!shape.picture && shape.pictureProblem.isEmpty())
             shape.pictureProblem = QStringLiteral("the picture has no picture data");
+        readLineAndEffects(element.child("p:spPr"), element.child("p:style"), context_.theme,
+                           shape);
     } else if (named(element, "p:graphicFrame")) {
         readGraphicFramePicture(element, shape);
     } else if (!named(element, "p:contentPart")) {
         readBlipFill(element.child("p:spPr").child("a:blipFill"), shape);
+        readLineAndEffects(element.child("p:spPr"), element.child("p:style"), context_.theme,
+                           shape);
     }
     return true;
 }

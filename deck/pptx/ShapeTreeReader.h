@@ -2,6 +2,7 @@
 
 #include "PictureStore.h"
 #include "Placeholders.h"
+#include "ThemeStyles.h"
 #include "deck/Model.h"
 #include "deck/Result.h"
 #include "deck/package/Relationships.h"
@@ -17,6 +18,7 @@ struct SlideContext {
     const package::Relationships& relationships; // of the slide part
     const PlaceholderTemplates* layout = nullptr;
     const PlaceholderTemplates* master = nullptr;
+    const ThemeStyles* theme = nullptr; // the master's theme, for lines and effects
 };
 
 // Reads the shapes of a slide's p:spTree: its top-level p:sp, p:grpSp, p:graphicFrame, p:cxnSp,
