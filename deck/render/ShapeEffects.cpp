@@ -87,6 +87,12 @@ QRectF reflectionRect(const QRectF& box, const ReflectionEffect& reflection) {
     return visible.adjusted(-blur, -blur, blur, blur);
 }
 
+// A premultiplied pixel keeping `keep` 255ths of itself.
+QRgb faded(QRgb pixel, int keep) {
+    return qRgba(qRed(pixel) * keep / 255, qGreen(pixel) * keep / 255, qBlue(pixel) * keep / 255,
+                 qAlpha(pixel) * keep / 255);
+}
+
 QImage alphaOf(const QImage& content) {
     return content.convertToFormat(QImage::Format_Alpha8);
 }
@@ -120,10 +126,7 @@ void fadeEdges(QImage& content, double radius) {
         const uchar* blurred = coverage.constScanLine(y);
         auto* pixels = reinterpret_cast<QRgb*>(content.scanLine(y));
         for (int x = 0; x < content.width(); ++x) {
-            const int keep = std::clamp(2 * int(blurred[x]) - 255, 0, 255);
-            const QRgb p = pixels[x];
-            pixels[x] = qRgba(qRed(p) * keep / 255, qGreen(p) * keep / 255, qBlue(p) * keep / 255,
-                              qAlpha(p) * keep / 255);
+            pixels[x] = faded(pixels[x], std::clamp(2 * int(blurred[x]) - 255, 0, 255));
         }
     }
 }
@@ -204,11 +207,8 @@ void drawReflection(QPainter& painter, const QImage& content, const ReflectionEf
                                      (endPosition - startPosition);
         const int keep = int(std::lround(alpha * 255));
         auto* pixels = reinterpret_cast<QRgb*>(layer.scanLine(y));
-        for (int x = 0; x < layer.width(); ++x) {
-            const QRgb p = pixels[x];
-            pixels[x] = qRgba(qRed(p) * keep / 255, qGreen(p) * keep / 255, qBlue(p) * keep / 255,
-                              qAlpha(p) * keep / 255);
-        }
+        for (int x = 0; x < layer.width(); ++x)
+            pixels[x] = faded(pixels[x], keep);
     }
     painter.drawImage(QPoint(0, 0), layer);
 }

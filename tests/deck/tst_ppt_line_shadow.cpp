@@ -26,6 +26,13 @@ constexpr quint32 lineOn = 0x00080008;  // fUsefLine, fLine
 constexpr quint32 lineOff = 0x00080000; // fUsefLine only
 constexpr quint32 shadowOn = 0x00020002;
 
+Property simple(quint16 id, quint32 value) {
+    Property property;
+    property.id = id;
+    property.value = value;
+    return property;
+}
+
 // A 40 x 20 pixel picture frame (240 x 120 master units) with the given properties.
 deck::Shape frameWith(std::vector<Property> properties) {
     PresentationBuilder deck;
@@ -57,11 +64,9 @@ private slots:
 };
 
 void PptLineShadowTest::readsTheLineWhenItIsOn() {
-    const deck::Shape shape = frameWith({{lineStyleBooleans, lineOn},
-                                         {lineColor, 0x000000FF},
-                                         {lineWidth, 28575},
-                                         {lineDashing, 2},
-                                         {lineStyle, 1}});
+    const deck::Shape shape =
+        frameWith({simple(lineStyleBooleans, lineOn), simple(lineColor, 0x000000FF),
+                   simple(lineWidth, 28575), simple(lineDashing, 2), simple(lineStyle, 1)});
     QVERIFY(shape.outline);
     QCOMPARE(shape.outline->colour, QColor(255, 0, 0));
     QCOMPARE(shape.outline->width, 3.0);
@@ -72,28 +77,29 @@ void PptLineShadowTest::readsTheLineWhenItIsOn() {
 }
 
 void PptLineShadowTest::lineThatIsOffOrUnsaidIsNotDrawn() {
-    const deck::Shape off =
-        frameWith({{lineStyleBooleans, lineOff}, {lineColor, 0x000000FF}, {lineWidth, 28575}});
+    const deck::Shape off = frameWith({simple(lineStyleBooleans, lineOff),
+                                       simple(lineColor, 0x000000FF), simple(lineWidth, 28575)});
     QVERIFY(!off.outline);
     QCOMPARE(deck::copySize(off), QSize(40, 20));
     // fLine without its "use" bit is not set.
-    const deck::Shape unsaid = frameWith({{lineStyleBooleans, 0x8}, {lineWidth, 28575}});
+    const deck::Shape unsaid =
+        frameWith({simple(lineStyleBooleans, 0x8), simple(lineWidth, 28575)});
     QVERIFY(!unsaid.outline);
 }
 
 void PptLineShadowTest::schemeColouredLineTakesTheSchemeColour() {
     // Index 1 of the colour scheme: text and lines. Default width: three quarters of a point.
-    const deck::Shape shape = frameWith({{lineStyleBooleans, lineOn}, {lineColor, 0x08000001}});
+    const deck::Shape shape =
+        frameWith({simple(lineStyleBooleans, lineOn), simple(lineColor, 0x08000001)});
     QVERIFY(shape.outline);
     QCOMPARE(shape.outline->colour, QColor(0, 0, 0));
     QCOMPARE(shape.outline->width, 1.0);
 }
 
 void PptLineShadowTest::readsTheShadowWhenItIsOn() {
-    const deck::Shape shape = frameWith({{shadowStyleBooleans, shadowOn},
-                                         {shadowColor, 0x00404040},
-                                         {shadowOffsetX, 0},
-                                         {shadowOffsetY, quint32(-76200)}});
+    const deck::Shape shape =
+        frameWith({simple(shadowStyleBooleans, shadowOn), simple(shadowColor, 0x00404040),
+                   simple(shadowOffsetX, 0), simple(shadowOffsetY, quint32(-76200))});
     QVERIFY(shape.effects.outerShadow);
     QCOMPARE(shape.effects.outerShadow->colour, QColor(64, 64, 64));
     QCOMPARE(shape.effects.outerShadow->distance, 8.0);
@@ -105,7 +111,7 @@ void PptLineShadowTest::readsTheShadowWhenItIsOn() {
     QVERIFY(renderfixtures::sameColour(image->pixelColor(20, 3), QColor(64, 64, 64), 2));
 
     // Default offsets: two points right and down.
-    const deck::Shape defaults = frameWith({{shadowStyleBooleans, shadowOn}});
+    const deck::Shape defaults = frameWith({simple(shadowStyleBooleans, shadowOn)});
     QVERIFY(defaults.effects.outerShadow);
     QCOMPARE(defaults.effects.outerShadow->colour, QColor(128, 128, 128));
     QCOMPARE(defaults.effects.outerShadow->direction, 45.0);
@@ -113,8 +119,8 @@ void PptLineShadowTest::readsTheShadowWhenItIsOn() {
 }
 
 void PptLineShadowTest::outlinedFrameGrowsByItsLine() {
-    const deck::Shape shape =
-        frameWith({{lineStyleBooleans, lineOn}, {lineColor, 0x000000FF}, {lineWidth, 28575}});
+    const deck::Shape shape = frameWith({simple(lineStyleBooleans, lineOn),
+                                         simple(lineColor, 0x000000FF), simple(lineWidth, 28575)});
     const auto image = deck::renderShape(shape);
     QVERIFY(image.ok());
     QCOMPARE(image->size(), QSize(44, 24));

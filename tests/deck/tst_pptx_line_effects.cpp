@@ -7,6 +7,7 @@
 #include "fixtures/PptxBuilder.h"
 #include "fixtures/RenderFixtures.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <pugixml.hpp>

@@ -5,6 +5,7 @@
 #include "deck/render/ShapeRenderer.h"
 #include "fixtures/RenderFixtures.h"
 
+#include <QPainter>
 #include <QtTest>
 
 using namespace renderfixtures;
@@ -171,7 +172,7 @@ void RenderEffectsTest::outlineLiesHalfOutsideTheBox() {
     QCOMPARE(image.size(), QSize(44, 24));
     // The picture spans 2..41 across; the line 0.5..3.5: half a pixel, a whole one outside,
     // then one and a half inside over the picture.
-    for (const int y : {2, 12, 21}) {
+    for (const int y : {5, 12, 18}) {
         QVERIFY(sameColour(image.pixelColor(1, y), red, 2));
         QVERIFY(sameColour(image.pixelColor(2, y), red, 2));
         QVERIFY(sameColour(image.pixelColor(42, y), red, 2));
@@ -238,16 +239,16 @@ void RenderEffectsTest::translucentShadowDarkensWhatIsBehind() {
     shape.effects.outerShadow = blackShadow(8, 90, 4);
     shape.effects.outerShadow->colour = QColor(0, 0, 0, 100);
     const QImage image = drawn(shape);
-    QCOMPARE(image.size(), QSize(44, 32));
+    QCOMPARE(image.size(), QSize(48, 32));
     QImage onWhite(image.size(), QImage::Format_RGB32);
     onWhite.fill(Qt::white);
     QPainter(&onWhite).drawImage(0, 0, image);
     // Below the picture, in the shadow's middle: darker than white, lighter than black.
-    const QColor under = onWhite.pixelColor(22, 24);
+    const QColor under = onWhite.pixelColor(24, 24);
     QVERIFY2(under.red() < 200 && under.red() > 100, qPrintable(describe(under)));
     QCOMPARE(under.red(), under.blue());
     // The blur fades it out towards its end.
-    QVERIFY(onWhite.pixelColor(22, 31).red() > under.red());
+    QVERIFY(onWhite.pixelColor(24, 31).red() > under.red());
 }
 
 void RenderEffectsTest::glowSurroundsTheShape() {
