@@ -110,20 +110,29 @@ double outlineReach(const std::optional<ShapeOutline>& outline) {
 }
 
 void drawOutline(QPainter& painter, const ShapeOutline& outline, const QRectF& box,
-                 const QTransform& toDevice) {
+                 const QTransform& toDevice, const QPainterPath& geometry) {
     const double width = usableWidth(outline);
     if (!(width > 0) || !outline.colour.isValid() || outline.colour.alpha() == 0)
         return;
+    QPainterPath path = geometry;
+    if (path.isEmpty())
+        path.addRect(box);
     const QList<qreal> pattern = dashPattern(outline);
+    const QPointF centre = box.center();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setTransform(toDevice);
     painter.setBrush(Qt::NoBrush);
     for (const Strip& strip : stripsOf(outline.compound)) {
         const double grow = strip.offset * width;
-        const QRectF edge = box.adjusted(-grow, -grow, grow, grow);
-        if (!(edge.width() > 0) || !(edge.height() > 0))
+        const double grownWidth = box.width() + 2 * grow;
+        const double grownHeight = box.height() + 2 * grow;
+        if (!(grownWidth > 0) || !(grownHeight > 0) || !(box.width() > 0) || !(box.height() > 0))
             continue;
+        QTransform scaled;
+        scaled.translate(centre.x(), centre.y());
+        scaled.scale(grownWidth / box.width(), grownHeight / box.height());
+        scaled.translate(-centre.x(), -centre.y());
         QPen pen(outline.colour, strip.width * width);
         pen.setJoinStyle(joinOf(outline.join));
         pen.setMiterLimit(std::isfinite(outline.miterLimit) ? std::max(1.0, outline.miterLimit)
@@ -131,13 +140,13 @@ void drawOutline(QPainter& painter, const ShapeOutline& outline, const QRectF& b
         pen.setCapStyle(capOf(outline.cap));
         if (!pattern.isEmpty()) {
             // The pattern counts in the whole line's width; the pen counts in its own.
-            QList<qreal> scaled;
+            QList<qreal> scaledPattern;
             for (const qreal length : pattern)
-                scaled.append(length / strip.width);
-            pen.setDashPattern(scaled);
+                scaledPattern.append(length / strip.width);
+            pen.setDashPattern(scaledPattern);
         }
         painter.setPen(pen);
-        painter.drawRect(edge);
+        painter.drawPath(scaled.map(path));
     }
     painter.restore();
 }

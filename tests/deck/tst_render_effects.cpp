@@ -2,6 +2,7 @@
 // at the shape's size inside, the line lies half outside the box, shadows fall on their side.
 
 #include "deck/Limits.h"
+#include "deck/render/ShapeOutline.h"
 #include "deck/render/ShapeRenderer.h"
 #include "fixtures/RenderFixtures.h"
 
@@ -66,6 +67,7 @@ private slots:
     void outlineLiesHalfOutsideTheBox();
     void doubleLineLeavesItsGapOpen();
     void dashedLineLeavesSpaces();
+    void outlineFollowsTheGeometryItIsGiven();
     void shadowFallsBehindOnItsSide();
     void translucentShadowDarkensWhatIsBehind();
     void glowSurroundsTheShape();
@@ -222,6 +224,28 @@ void RenderEffectsTest::dashedLineLeavesSpaces() {
     // 78 pixels at 8 on, 6 off: about 44 on and 34 off.
     QVERIFY2(lined > 36 && lined < 52, qPrintable(QString::number(lined)));
     QVERIFY2(open > 26 && open < 42, qPrintable(QString::number(open)));
+}
+
+void RenderEffectsTest::outlineFollowsTheGeometryItIsGiven() {
+    // An ellipse in a 40 x 20 box placed at 5,5 of a 50 x 30 image, with a double line.
+    QImage image(50, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QRectF box(0, 0, 40, 20);
+    QPainterPath ellipse;
+    ellipse.addEllipse(box);
+    deck::ShapeOutline outline = redLine(6);
+    outline.compound = deck::LineCompound::Double;
+    {
+        QPainter painter(&image);
+        deck::drawOutline(painter, outline, box, QTransform::fromTranslate(5, 5), ellipse);
+    }
+    // The box's corners stay empty; the lines cross the top of the ellipse at x = 25: the
+    // outer one 2..4 above the box's top edge, the inner one 2..4 below it.
+    QCOMPARE(image.pixelColor(5, 5).alpha(), 0);
+    QCOMPARE(image.pixelColor(44, 24).alpha(), 0);
+    QVERIFY(sameColour(image.pixelColor(25, 2), red, 2));
+    QCOMPARE(image.pixelColor(25, 5).alpha(), 0);
+    QVERIFY(sameColour(image.pixelColor(25, 7), red, 2));
 }
 
 void RenderEffectsTest::shadowFallsBehindOnItsSide() {
