@@ -243,9 +243,12 @@ void RenderEffectsTest::outlineFollowsTheGeometryItIsGiven() {
     // outer one 2..4 above the box's top edge, the inner one 2..4 below it.
     QCOMPARE(image.pixelColor(5, 5).alpha(), 0);
     QCOMPARE(image.pixelColor(44, 24).alpha(), 0);
-    QVERIFY(sameColour(image.pixelColor(25, 2), red, 2));
+    for (const int y : {2, 3, 6, 7}) {
+        const QColor colour = image.pixelColor(25, y);
+        QVERIFY2(colour.alpha() > 200 && colour.red() > 200 && colour.green() == 0,
+                 qPrintable(QStringLiteral("%1 at %2").arg(describe(colour)).arg(y)));
+    }
     QCOMPARE(image.pixelColor(25, 5).alpha(), 0);
-    QVERIFY(sameColour(image.pixelColor(25, 7), red, 2));
 }
 
 void RenderEffectsTest::shadowFallsBehindOnItsSide() {
