@@ -2,15 +2,19 @@
 // as the regression test runs it, the EMF drawings the tests keep as hostile, and pictures that
 // paint their whole area thousands of times, drawn at 3000 x 3000 as a picture stretched over a
 // slide may be. The tests check that these end in an error or a sane result; this shows how long
-// they take.
+// they take. Outlines and effects at their widest: a 3000 x 2000 picture shape whose shadow,
+// glow, soft edges and reflection blur over up to a thousand pixels.
 //
 //   slidelifter-bench-hostile [--benchmark_filter=overpainting]
+#include "deck/render/ShapeRenderer.h"
 #include "fixtures/MetafileBuilder.h"
 #include "fuzz/FuzzEntries.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -83,6 +87,63 @@ void registerOverpainting() {
             ->Unit(benchmark::kMillisecond);
 }
 
+// A 3000 x 2000 picture shape showing a 300 x 200 picture, with the effects of `kind`.
+deck::Shape effectShape(const QString& kind, double reach) {
+    QImage image(300, 200, QImage::Format_ARGB32);
+    image.fill(QColor(40, 90, 160));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    auto picture = std::make_shared<deck::PictureData>();
+    picture->format = deck::PictureFormat::Png;
+    picture->bytes = png;
+    deck::Shape shape;
+    shape.name = QStringLiteral("Picture 1");
+    shape.bounds = QRectF(0, 0, 3000, 2000);
+    shape.hasBounds = true;
+    shape.picture = picture;
+    const bool all = kind == QLatin1String("all");
+    if (all || kind == QLatin1String("outline")) {
+        deck::ShapeOutline outline;
+        outline.width = reach / 10;
+        outline.colour = QColor(200, 0, 0);
+        outline.dash = deck::LineDash::Dash;
+        outline.compound = deck::LineCompound::Triple;
+        shape.outline = outline;
+    }
+    if (all || kind == QLatin1String("shadow"))
+        shape.effects.outerShadow = deck::ShadowEffect{
+            reach, reach / 2, 45, 1, 1, deck::EffectAlign::Bottom, QColor(0, 0, 0, 100)};
+    if (all || kind == QLatin1String("glow"))
+        shape.effects.glow = deck::GlowEffect{reach, QColor(255, 255, 0, 120)};
+    if (all || kind == QLatin1String("soft-edges"))
+        shape.effects.softEdgeRadius = reach;
+    if (all || kind == QLatin1String("reflection")) {
+        deck::ReflectionEffect reflection;
+        reflection.blur = reach;
+        reflection.scaleY = -1;
+        reflection.endPosition = 0.5;
+        reflection.direction = 90;
+        shape.effects.reflection = reflection;
+    }
+    return shape;
+}
+
+void registerEffects() {
+    for (const char* kind : {"outline", "shadow", "glow", "soft-edges", "reflection", "all"})
+        for (const double reach : {20.0, 1000.0}) {
+            const deck::Shape shape = effectShape(QString::fromLatin1(kind), reach);
+            benchmark::RegisterBenchmark(
+                qPrintable(QStringLiteral("effects/%1/%2").arg(QLatin1String(kind)).arg(reach)),
+                [shape](benchmark::State& state) {
+                    for (auto _ : state)
+                        benchmark::DoNotOptimize(deck::renderShape(shape).ok());
+                })
+                ->Unit(benchmark::kMillisecond);
+        }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +153,7 @@ int main(int argc, char** argv) {
     registerFindings();
     registerHostileEmf();
     registerOverpainting();
+    registerEffects();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

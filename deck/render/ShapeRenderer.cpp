@@ -1,9 +1,13 @@
 #include "ShapeRenderer.h"
 
 #include "../Limits.h"
+#include "GeometryOutline.h"
 #include "PictureCache.h"
 #include "PictureShapePainter.h"
+#include "ShapeEffects.h"
+#include "ShapeOutline.h"
 
+#include <QMargins>
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
@@ -86,7 +90,11 @@ public:
                                  : shape.pictureProblem);
         if (!shape.picture)
             return makeError(ErrorCause::NothingToDraw, whyNoPicture(shape));
-        return paintPictureShape(painter_, shape, box, toDevice, cache_);
+        Status painted = paintPictureShape(painter_, shape, box, toDevice, cache_);
+        if (painted.ok() && shape.outline)
+            drawOutline(painter_, *shape.outline, box, toDevice,
+                        geometryOutline(shape.geometry, box).value_or(QPainterPath()));
+        return painted;
     }
 
 private:
@@ -147,22 +155,65 @@ private:
     PictureCache& cache_;
 };
 
-} // namespace
-
-QSize copySize(const Shape& shape) {
-    if (!hasUsableBox(shape))
-        return {};
-    const QSize upright = uprightSize(shape);
+// The bounding size of an upright box of `upright` turned by the shape's rotation.
+QSize turnedSize(const Shape& shape, QSizeF upright) {
     const double degrees = normalisedDegrees(shape.rotationDegrees);
     if (degrees == 0.0 || degrees == 180.0)
-        return upright;
+        return QSize(wholePixels(upright.width()), wholePixels(upright.height()));
     if (degrees == 90.0 || degrees == 270.0)
-        return upright.transposed();
+        return QSize(wholePixels(upright.height()), wholePixels(upright.width()));
     const double radians = degrees * std::numbers::pi / 180.0;
     const double cosine = std::abs(std::cos(radians));
     const double sine = std::abs(std::sin(radians));
     return QSize(wholePixels(upright.width() * cosine + upright.height() * sine),
                  wholePixels(upright.width() * sine + upright.height() * cosine));
+}
+
+// How a copy is laid out: the turned box grown by the outline on each side (the content), and
+// the effects' margins around that.
+struct CopyLayout {
+    QSize content;
+    QMargins effects;
+    QSize whole() const { return content.grownBy(effects); }
+};
+
+CopyLayout layoutOf(const Shape& shape) {
+    const QSizeF upright(uprightSize(shape));
+    const QSize bare = turnedSize(shape, upright);
+    CopyLayout layout{bare, {}};
+    if (const double reach = outlineReach(shape.outline); reach > 0) {
+        const QSize outlined = turnedSize(shape, upright + QSizeF(2 * reach, 2 * reach));
+        // Whole pixels on each side keep the picture on the pixel grid.
+        layout.content += QSize(2 * int(std::ceil((outlined.width() - bare.width()) / 2.0)),
+                                2 * int(std::ceil((outlined.height() - bare.height()) / 2.0)));
+    }
+    if (shape.effects.any())
+        layout.effects = effectMargins(shape.effects, layout.content);
+    return layout;
+}
+
+Error tooLarge(QSize size) {
+    return makeError(ErrorCause::LimitExceeded,
+                     QStringLiteral("a copy of %1 x %2 pixels is larger than the %3 pixels "
+                                    "the engine draws")
+                         .arg(size.width())
+                         .arg(size.height())
+                         .arg(limits::maxOutputPixels));
+}
+
+Error outOfMemory(QSize size) {
+    return makeError(ErrorCause::LimitExceeded,
+                     QStringLiteral("there is not enough memory for a copy of %1 x %2 pixels")
+                         .arg(size.width())
+                         .arg(size.height()));
+}
+
+} // namespace
+
+QSize copySize(const Shape& shape) {
+    if (!hasUsableBox(shape))
+        return {};
+    return layoutOf(shape).whole();
 }
 
 Result<QImage> renderShape(const Shape& shape) {
@@ -174,21 +225,15 @@ Result<QImage> renderShape(const Shape& shape, PictureCache& cache) {
     if (!hasUsableBox(shape))
         return makeError(ErrorCause::NothingToDraw,
                          QStringLiteral("the shape has no position or size"));
-    const QSize size = copySize(shape);
-    if (std::int64_t(size.width()) * size.height() > limits::maxOutputPixels)
-        return makeError(ErrorCause::LimitExceeded,
-                         QStringLiteral("a copy of %1 x %2 pixels is larger than the %3 pixels "
-                                        "the engine draws")
-                             .arg(size.width())
-                             .arg(size.height())
-                             .arg(limits::maxOutputPixels));
+    const CopyLayout layout = layoutOf(shape);
+    const QSize whole = layout.whole();
+    if (std::int64_t(whole.width()) * whole.height() > limits::maxOutputPixels)
+        return tooLarge(whole);
+    const QSize size = layout.content;
 
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
-        return makeError(ErrorCause::LimitExceeded,
-                         QStringLiteral("there is not enough memory for a copy of %1 x %2 pixels")
-                             .arg(size.width())
-                             .arg(size.height()));
+        return outOfMemory(size);
     canvas.fill(Qt::transparent);
 
     // The box is stretched to whole pixels and centred in the copy; rotation turns it about
@@ -205,7 +250,12 @@ Result<QImage> renderShape(const Shape& shape, PictureCache& cache) {
     }
     if (!drawn.ok())
         return drawn.error();
-    return canvas;
+    if (!shape.effects.any())
+        return canvas;
+    QImage withAround = withEffects(canvas, shape.effects, layout.effects);
+    if (withAround.isNull())
+        return outOfMemory(whole);
+    return withAround;
 }
 
 } // namespace deck
