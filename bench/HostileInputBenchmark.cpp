@@ -5,16 +5,21 @@
 // they take. Large pictures drawn into large copies (a 200-megapixel picture as a
 // 100-megapixel copy, among others) each run in a process of their own, whose peak resident
 // memory is reported as the counter peak_MB (the engine's goal: below 1 GB for any input).
+// Outlines and effects at their widest: a 3000 x 2000 picture shape whose shadow, glow, soft
+// edges and reflection blur over up to a thousand pixels.
 //
-//   slidelifter-bench-hostile [--benchmark_filter=overpainting|large]
+//   slidelifter-bench-hostile [--benchmark_filter=overpainting|large|effects]
 //   slidelifter-bench-hostile --draw-large-picture NAME    (one large case, run by the above)
 #include "LargePictures.h"
+#include "deck/render/ShapeRenderer.h"
 #include "fixtures/MetafileBuilder.h"
 #include "fuzz/FuzzEntries.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -104,6 +109,63 @@ void registerLargePictures(const QString& program) {
             ->UseRealTime();
 }
 
+// A 3000 x 2000 picture shape showing a 300 x 200 picture, with the effects of `kind`.
+deck::Shape effectShape(const QString& kind, double reach) {
+    QImage image(300, 200, QImage::Format_ARGB32);
+    image.fill(QColor(40, 90, 160));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    auto picture = std::make_shared<deck::PictureData>();
+    picture->format = deck::PictureFormat::Png;
+    picture->bytes = png;
+    deck::Shape shape;
+    shape.name = QStringLiteral("Picture 1");
+    shape.bounds = QRectF(0, 0, 3000, 2000);
+    shape.hasBounds = true;
+    shape.picture = picture;
+    const bool all = kind == QLatin1String("all");
+    if (all || kind == QLatin1String("outline")) {
+        deck::ShapeOutline outline;
+        outline.width = reach / 10;
+        outline.colour = QColor(200, 0, 0);
+        outline.dash = deck::LineDash::Dash;
+        outline.compound = deck::LineCompound::Triple;
+        shape.outline = outline;
+    }
+    if (all || kind == QLatin1String("shadow"))
+        shape.effects.outerShadow = deck::ShadowEffect{
+            reach, reach / 2, 45, 1, 1, deck::EffectAlign::Bottom, QColor(0, 0, 0, 100)};
+    if (all || kind == QLatin1String("glow"))
+        shape.effects.glow = deck::GlowEffect{reach, QColor(255, 255, 0, 120)};
+    if (all || kind == QLatin1String("soft-edges"))
+        shape.effects.softEdgeRadius = reach;
+    if (all || kind == QLatin1String("reflection")) {
+        deck::ReflectionEffect reflection;
+        reflection.blur = reach;
+        reflection.scaleY = -1;
+        reflection.endPosition = 0.5;
+        reflection.direction = 90;
+        shape.effects.reflection = reflection;
+    }
+    return shape;
+}
+
+void registerEffects() {
+    for (const char* kind : {"outline", "shadow", "glow", "soft-edges", "reflection", "all"})
+        for (const double reach : {20.0, 1000.0}) {
+            const deck::Shape shape = effectShape(QString::fromLatin1(kind), reach);
+            benchmark::RegisterBenchmark(
+                qPrintable(QStringLiteral("effects/%1/%2").arg(QLatin1String(kind)).arg(reach)),
+                [shape](benchmark::State& state) {
+                    for (auto _ : state)
+                        benchmark::DoNotOptimize(deck::renderShape(shape).ok());
+                })
+                ->Unit(benchmark::kMillisecond);
+        }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +178,7 @@ int main(int argc, char** argv) {
     registerHostileEmf();
     registerOverpainting();
     registerLargePictures(QCoreApplication::applicationFilePath());
+    registerEffects();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -131,6 +131,98 @@ struct ShapeGeometry {
 
 // ---- end of colour effects, fill and geometry ----
 
+// ---- Outline and effects drawn around a shape's picture ----------------------------------
+// Lengths are pixels at 96 dpi, angles degrees clockwise from the x axis, colours carry alpha.
+
+// Dash patterns of an outline; Custom takes ShapeOutline::customDash.
+enum class LineDash {
+    Solid,
+    Dot,
+    Dash,
+    LongDash,
+    DashDot,
+    LongDashDot,
+    LongDashDotDot,
+    SystemDash,
+    SystemDot,
+    SystemDashDot,
+    SystemDashDotDot,
+    Custom
+};
+// Compound lines: one line, or two or three parallel lines sharing the outline's width.
+enum class LineCompound { Single, Double, ThickThin, ThinThick, Triple };
+enum class LineJoin { Round, Bevel, Miter };
+enum class LineCap { Flat, Round, Square };
+
+// The shape's line, centred on the edge of its box (half of it outside).
+struct ShapeOutline {
+    double width = 0;
+    QColor colour;
+    LineDash dash = LineDash::Solid;
+    // Dash and space lengths in multiples of the line's width, alternating, for Custom.
+    std::vector<double> customDash;
+    LineCompound compound = LineCompound::Single;
+    LineJoin join = LineJoin::Round;
+    double miterLimit = 8; // in multiples of half the line's width
+    LineCap cap = LineCap::Flat;
+};
+
+// Where a scaled shadow or reflection is anchored on the shape's box.
+enum class EffectAlign {
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Centre,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight
+};
+
+// A copy of the shape's outline behind it: scaled about `align`, moved by `distance` towards
+// `direction` and blurred by `blur`.
+struct ShadowEffect {
+    double blur = 0;
+    double distance = 0;
+    double direction = 0;
+    double scaleX = 1;
+    double scaleY = 1;
+    EffectAlign align = EffectAlign::Bottom;
+    QColor colour{0, 0, 0, 255};
+};
+
+// A soft halo of `colour` reaching `radius` beyond the shape's outline.
+struct GlowEffect {
+    double radius = 0;
+    QColor colour;
+};
+
+// A mirrored copy of the shape that fades from startAlpha at startPosition to endAlpha at
+// endPosition (fractions of its height), blurred by `blur`, moved by `distance` towards
+// `direction`, scaled about `align`.
+struct ReflectionEffect {
+    double blur = 0;
+    double startAlpha = 1;
+    double startPosition = 0;
+    double endAlpha = 0;
+    double endPosition = 1;
+    double distance = 0;
+    double direction = 90;
+    double scaleX = 1;
+    double scaleY = -1;
+    EffectAlign align = EffectAlign::Bottom;
+};
+
+struct ShapeEffects {
+    std::optional<ShadowEffect> outerShadow;
+    std::optional<GlowEffect> glow;
+    std::optional<double> softEdgeRadius; // the edge fades out over this width
+    std::optional<ReflectionEffect> reflection;
+    bool any() const { return outerShadow || glow || softEdgeRadius || reflection; }
+};
+// ---- end of outline and effects -------------------------------------------------------------
+
 struct Shape {
     // The shape's name as the application reports it (stored, or made from its kind).
     QString name;
@@ -159,6 +251,10 @@ struct Shape {
     ShapeFill shapeFill;                     // behind the picture
     std::optional<TileFill> tile;            // the picture repeats instead of stretching
     ShapeGeometry geometry;                  // clips picture and fill
+
+    // The line around the shape's box (none when absent) and the effects around the shape.
+    std::optional<ShapeOutline> outline;
+    ShapeEffects effects;
 
     // Members of a group, drawn in the group's child coordinate space.
     std::vector<Shape> children;

@@ -1,5 +1,6 @@
 #include "DrawingReader.h"
 
+#include "LineAndShadow.h"
 #include "PictureLook.h"
 #include "ShapeNames.h"
 #include "ShapeProperties.h"
@@ -304,8 +305,10 @@ private:
             shape.bounds = toPixels(unrotatedBox(*parts.anchor, storedDegrees, scale));
             shape.hasBounds = true;
         }
-        if (!isGroup)
+        if (!isGroup) {
             attachPicture(parts, shape);
+            readLineAndShadow(properties, shape);
+        }
         return shape;
     }
 

@@ -1,5 +1,7 @@
 #include "PictureLook.h"
 
+#include "ColourReference.h"
+
 #include <QColor>
 #include <algorithm>
 
@@ -14,12 +16,9 @@ constexpr int pictureBiLevelBit = 1;
 constexpr int fillFilledBit = 4;
 constexpr quint32 fillTypeSolid = 0;
 
-// An OfficeArtCOLORREF that names its colour directly (no palette, system or scheme index).
+// The colour of an OfficeArtCOLORREF property, when it names one.
 std::optional<QColor> plainColour(std::optional<quint32> reference) {
-    if (!reference || (*reference & 0xFF000000u) != 0)
-        return std::nullopt;
-    return QColor(int(*reference & 0xFF), int((*reference >> 8) & 0xFF),
-                  int((*reference >> 16) & 0xFF));
+    return reference ? colourOfReference(*reference) : std::nullopt;
 }
 
 struct ShapeTypePreset {

@@ -3,6 +3,7 @@
 #include "PictureStore.h"
 #include "Placeholders.h"
 #include "ShapeTreeReader.h"
+#include "ThemeStyles.h"
 #include "deck/Limits.h"
 #include "deck/Open.h"
 #include "deck/package/Package.h"
@@ -42,6 +43,7 @@ public:
         std::shared_ptr<const PlaceholderTemplates> master;
         // The master's theme colours under the master's colour map, then the layout's override.
         ColourScheme colours;
+        std::shared_ptr<const ThemeStyles> theme; // the master's
     };
 
     // The layout and master of a slide, from the slide's relationships. A slide without layout, or
@@ -64,6 +66,7 @@ public:
         templates.master = master->templates;
         templates.colours = master->colours;
         templates.colours.mapWith(layout->colourMapOverride);
+        templates.theme = master->theme;
         return templates;
     }
 
@@ -71,6 +74,7 @@ private:
     struct Loaded {
         std::shared_ptr<const PlaceholderTemplates> templates;
         QString nextPart;                          // the master of a layout, the theme of a master
+        std::shared_ptr<const ThemeStyles> theme;  // a master's
         ColourScheme colours;                      // a master's: its theme under its colour map
         ColourScheme::ColourMap colourMapOverride; // a layout's a:overrideClrMapping
     };
@@ -96,10 +100,12 @@ private:
         }
         const pugi::xml_node root = (*document)->document_element();
         if (nextType == QLatin1String("theme")) {
-            auto colours = themeColours(loaded.nextPart);
-            if (!colours.ok())
-                return colours.error();
-            loaded.colours = std::move(*colours);
+            auto theme = loadTheme(loaded.nextPart);
+            if (!theme.ok())
+                return theme.error();
+            loaded.theme = std::move(*theme);
+            if (loaded.theme)
+                loaded.colours = loaded.theme->colours;
             loaded.colours.mapWith(ColourScheme::readMap(root.child("p:clrMap")));
         } else {
             loaded.colourMapOverride =
@@ -109,14 +115,15 @@ private:
         return loaded;
     }
 
-    // The colours of a theme part; a missing theme gives none.
-    Result<ColourScheme> themeColours(const QString& themePart) {
+    // A master's theme: its colours and its line and effect styles; none when the master has no
+    // theme part.
+    Result<std::shared_ptr<const ThemeStyles>> loadTheme(const QString& themePart) {
         if (themePart.isEmpty() || !package_.hasPart(themePart))
-            return ColourScheme();
+            return std::shared_ptr<const ThemeStyles>();
         auto theme = readXml(package_, themePart);
         if (!theme.ok())
             return theme.error();
-        return ColourScheme::fromTheme((*theme)->document_element());
+        return readThemeStyles(std::move(*theme));
     }
 
     Package& package_;
@@ -141,8 +148,12 @@ Result<Slide> readSlide(Package& package, const QString& slidePart, PictureStore
     ColourScheme colours = slideTemplates->colours;
     colours.mapWith(ColourScheme::readMap(
         (*document)->document_element().child("p:clrMapOvr").child("a:overrideClrMapping")));
-    const SlideContext context{pictures, *relationships, slideTemplates->layout.get(),
-                               slideTemplates->master.get(), std::move(colours)};
+    const SlideContext context{pictures,
+                               *relationships,
+                               slideTemplates->layout.get(),
+                               slideTemplates->master.get(),
+                               std::move(colours),
+                               slideTemplates->theme.get()};
     ShapeTreeReader reader(context);
     auto shapes = reader.read((*document)->document_element().child("p:cSld").child("p:spTree"));
     if (!shapes.ok())

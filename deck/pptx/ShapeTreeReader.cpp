@@ -3,6 +3,7 @@
 #include "AlternateContent.h"
 #include "BlipEffectReader.h"
 #include "FillGeometryReader.h"
+#include "LineAndEffectsReader.h"
 #include "deck/Limits.h"
 
 #include <algorithm>
@@ -202,6 +203,8 @@ Result<bool> ShapeTreeReader::readShape(pugi::xml_node element, int depth, Shape
         readBlipFill(element.child("p:blipFill"), shape);
         if (!shape.picture && shape.pictureProblem.isEmpty())
             shape.pictureProblem = QStringLiteral("the picture has no picture data");
+        readLineAndEffects(properties, element.child("p:style"), context_.theme, context_.colours,
+                           shape);
     } else if (named(element, "p:graphicFrame")) {
         readGraphicFramePicture(element, shape);
     } else if (!named(element, "p:contentPart")) {
@@ -210,6 +213,8 @@ Result<bool> ShapeTreeReader::readShape(pugi::xml_node element, int depth, Shape
         readBlipFill(properties.child("a:blipFill"), shape);
         if (shape.picture)
             shape.geometry = readGeometry(properties);
+        readLineAndEffects(properties, element.child("p:style"), context_.theme, context_.colours,
+                           shape);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "ColourResolver.h"
 #include "PictureStore.h"
 #include "Placeholders.h"
+#include "ThemeStyles.h"
 #include "deck/Model.h"
 #include "deck/Result.h"
 #include "deck/package/Relationships.h"
@@ -20,6 +21,7 @@ struct SlideContext {
     const PlaceholderTemplates* master = nullptr;
     // The theme's colours as the slide's colour map names them.
     ColourScheme colours;
+    const ThemeStyles* theme = nullptr; // the master's theme: its line and effect styles
 };
 
 // Reads the shapes of a slide's p:spTree: its top-level p:sp, p:grpSp, p:graphicFrame, p:cxnSp,

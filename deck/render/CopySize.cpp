@@ -1,5 +1,8 @@
 #include "CopySize.h"
 
+#include "ShapeEffects.h"
+#include "ShapeOutline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -41,20 +44,43 @@ QSize uprightSize(const Shape& shape) {
     return QSize(wholePixels(shape.bounds.width()), wholePixels(shape.bounds.height()));
 }
 
-QSize copySize(const Shape& shape) {
-    if (!hasUsableBox(shape))
-        return {};
-    const QSize upright = uprightSize(shape);
+namespace {
+
+// The bounding size of an upright box of `upright` turned by the shape's rotation.
+QSize turnedSize(const Shape& shape, QSizeF upright) {
     const double degrees = normalisedDegrees(shape.rotationDegrees);
     if (degrees == 0.0 || degrees == 180.0)
-        return upright;
+        return QSize(wholePixels(upright.width()), wholePixels(upright.height()));
     if (degrees == 90.0 || degrees == 270.0)
-        return upright.transposed();
+        return QSize(wholePixels(upright.height()), wholePixels(upright.width()));
     const double radians = degrees * std::numbers::pi / 180.0;
     const double cosine = std::abs(std::cos(radians));
     const double sine = std::abs(std::sin(radians));
     return QSize(wholePixels(upright.width() * cosine + upright.height() * sine),
                  wholePixels(upright.width() * sine + upright.height() * cosine));
+}
+
+} // namespace
+
+CopyLayout copyLayout(const Shape& shape) {
+    const QSizeF upright(uprightSize(shape));
+    const QSize bare = turnedSize(shape, upright);
+    CopyLayout layout{bare, {}};
+    if (const double reach = outlineReach(shape.outline); reach > 0) {
+        const QSize outlined = turnedSize(shape, upright + QSizeF(2 * reach, 2 * reach));
+        // Whole pixels on each side keep the picture on the pixel grid.
+        layout.content += QSize(2 * int(std::ceil((outlined.width() - bare.width()) / 2.0)),
+                                2 * int(std::ceil((outlined.height() - bare.height()) / 2.0)));
+    }
+    if (shape.effects.any())
+        layout.effects = effectMargins(shape.effects, layout.content);
+    return layout;
+}
+
+QSize copySize(const Shape& shape) {
+    if (!hasUsableBox(shape))
+        return {};
+    return copyLayout(shape).whole();
 }
 
 } // namespace deck

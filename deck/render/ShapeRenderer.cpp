@@ -2,9 +2,13 @@
 
 #include "../Limits.h"
 #include "CopySize.h"
+#include "GeometryOutline.h"
 #include "PictureCache.h"
 #include "PictureShapePainter.h"
+#include "ShapeEffects.h"
+#include "ShapeOutline.h"
 
+#include <QMargins>
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
@@ -54,7 +58,11 @@ public:
                                  : shape.pictureProblem);
         if (!shape.picture)
             return makeError(ErrorCause::NothingToDraw, whyNoPicture(shape));
-        return paintPictureShape(painter_, shape, box, toDevice, cache_);
+        Status painted = paintPictureShape(painter_, shape, box, toDevice, cache_);
+        if (painted.ok() && shape.outline)
+            drawOutline(painter_, *shape.outline, box, toDevice,
+                        geometryOutline(shape.geometry, box).value_or(QPainterPath()));
+        return painted;
     }
 
 private:
@@ -115,6 +123,22 @@ private:
     PictureCache& cache_;
 };
 
+Error tooLarge(QSize size) {
+    return makeError(ErrorCause::LimitExceeded,
+                     QStringLiteral("a copy of %1 x %2 pixels is larger than the %3 pixels "
+                                    "the engine draws")
+                         .arg(size.width())
+                         .arg(size.height())
+                         .arg(limits::maxOutputPixels));
+}
+
+Error outOfMemory(QSize size) {
+    return makeError(ErrorCause::LimitExceeded,
+                     QStringLiteral("there is not enough memory for a copy of %1 x %2 pixels")
+                         .arg(size.width())
+                         .arg(size.height()));
+}
+
 } // namespace
 
 Result<QImage> renderShape(const Shape& shape) {
@@ -126,21 +150,15 @@ Result<QImage> renderShape(const Shape& shape, PictureCache& cache) {
     if (!hasUsableBox(shape))
         return makeError(ErrorCause::NothingToDraw,
                          QStringLiteral("the shape has no position or size"));
-    const QSize size = copySize(shape);
-    if (std::int64_t(size.width()) * size.height() > limits::maxOutputPixels)
-        return makeError(ErrorCause::LimitExceeded,
-                         QStringLiteral("a copy of %1 x %2 pixels is larger than the %3 pixels "
-                                        "the engine draws")
-                             .arg(size.width())
-                             .arg(size.height())
-                             .arg(limits::maxOutputPixels));
+    const CopyLayout layout = copyLayout(shape);
+    const QSize whole = layout.whole();
+    if (std::int64_t(whole.width()) * whole.height() > limits::maxOutputPixels)
+        return tooLarge(whole);
+    const QSize size = layout.content;
 
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
-        return makeError(ErrorCause::LimitExceeded,
-                         QStringLiteral("there is not enough memory for a copy of %1 x %2 pixels")
-                             .arg(size.width())
-                             .arg(size.height()));
+        return outOfMemory(size);
     canvas.fill(Qt::transparent);
 
     // The box is stretched to whole pixels and centred in the copy; rotation turns it about
@@ -157,7 +175,12 @@ Result<QImage> renderShape(const Shape& shape, PictureCache& cache) {
     }
     if (!drawn.ok())
         return drawn.error();
-    return canvas;
+    if (!shape.effects.any())
+        return canvas;
+    QImage withAround = withEffects(canvas, shape.effects, layout.effects);
+    if (withAround.isNull())
+        return outOfMemory(whole);
+    return withAround;
 }
 
 } // namespace deck

@@ -50,9 +50,11 @@ void CliListTest::listsKnownShapes() {
     QCOMPARE(run.errors, QString());
     const QString prefix = path + QLatin1Char('\t');
     // A picture at 2735263 x 1170782 EMU, a cropped one, a text rectangle and the rotated group.
+    // The rectangle's box is 320 x 157; its theme line (one pixel, half outside) and theme
+    // shadow (blurred 4.2 pixels, 2.4 pixels down) grow its copy to 332 x 168.
     QVERIFY(run.lines.contains(prefix + QStringLiteral("1\t2\tPicture 4\tpicture\t287\t123\tpng")));
     QVERIFY(run.lines.contains(prefix + QStringLiteral("1\t4\tPicture 7\tpicture\t371\t103\tpng")));
-    QVERIFY(run.lines.contains(prefix + QStringLiteral("1\t1\tRectangle 5\t-\t320\t157\t-")));
+    QVERIFY(run.lines.contains(prefix + QStringLiteral("1\t1\tRectangle 5\t-\t332\t168\t-")));
     QVERIFY(run.lines.contains(prefix + QStringLiteral("1\t9\tGruppieren 3\t-\t307\t327\t-")));
     QCOMPARE(run.lines.size(), 9);
 }

@@ -355,11 +355,16 @@ void PictureLookReadersTest::binaryPictureAdjustmentsBecomeEffects() {
     ShapeSpec plain;
     plain.id = 1028;
     plain.properties = {pibProperty(png), simple(0x013F, 0x00000004)}; // grey bit not in use
-    builder.addSlide(drawing({shape(adjusted), shape(blackAndWhite), shape(plain)}));
+    ShapeSpec schemeFilled;
+    schemeFilled.id = 1029;
+    schemeFilled.properties = {pibProperty(png), simple(0x01BF, 0x00100010),
+                               simple(0x0181, 0x08000004)}; // the scheme's fill colour
+    builder.addSlide(
+        drawing({shape(adjusted), shape(blackAndWhite), shape(plain), shape(schemeFilled)}));
     auto document = deck::ppt::readPptStreams(builder.streams(), QStringLiteral("test.ppt"));
     QVERIFY(document.ok());
     const auto& shapes = document->slides.at(0).shapes;
-    QCOMPARE(shapes.size(), std::size_t(3));
+    QCOMPARE(shapes.size(), std::size_t(4));
 
     const auto& effects = shapes[0].colourEffects;
     QCOMPARE(effects.size(), std::size_t(3));
@@ -380,6 +385,9 @@ void PictureLookReadersTest::binaryPictureAdjustmentsBecomeEffects() {
     QCOMPARE(shapes[1].shapeFill.kind, deck::ShapeFill::Kind::None);
 
     QVERIFY(shapes[2].colourEffects.empty());
+    // A fill named by its index in the colour scheme takes the default scheme's colour.
+    QCOMPARE(shapes[3].shapeFill.kind, deck::ShapeFill::Kind::Solid);
+    QCOMPARE(shapes[3].shapeFill.colour, QColor(0xBB, 0xE0, 0xE3));
 }
 
 void PictureLookReadersTest::binaryEllipseIsCutAndTransparentColourShowsTheCanvas() {

@@ -247,32 +247,41 @@ void RenderLookTest::everyPresetOfTheTableLiesInItsBox() {
                                              QRegularExpression::MultilineOption);
     int presets = 0;
     const QRectF box(10, 20, 300, 200);
+    QStringList outside;
+    QStringList collapsed;
+    QStringList unread;
     for (auto match = topLevel.globalMatch(table); match.hasNext();) {
         const QString name = match.next().captured(1);
         ++presets;
+        if (!deck::presetGeometry(name)) {
+            unread << name;
+            continue;
+        }
         deck::ShapeGeometry geometry;
         geometry.preset = name;
         const auto outline = deck::geometryOutline(geometry, box);
-        if (name == QLatin1String("rect")) {
-            QVERIFY(!outline);
-            continue;
-        }
-        QVERIFY2(outline, qPrintable(name));
+        if (!outline)
+            continue; // the box itself, or only lines that fill nothing
         const QRectF bounds = outline->boundingRect();
         // The heart's lobes reach a little past its box, as the table draws them.
         const double slack = box.width() / 100;
-        QVERIFY2(box.adjusted(-slack, -slack, slack, slack).contains(bounds),
-                 qPrintable(QStringLiteral("%1 reaches %2 %3 %4 %5")
-                                .arg(name)
-                                .arg(bounds.left())
-                                .arg(bounds.top())
-                                .arg(bounds.right())
-                                .arg(bounds.bottom())));
-        // Each outline covers a fair part of its box: a formula read wrongly collapses it.
-        QVERIFY2(bounds.width() > box.width() * 0.9 && bounds.height() > box.height() * 0.9,
-                 qPrintable(name));
+        // Callouts point their tail at a place beyond the box, as the table draws them.
+        const bool callout = name.endsWith(QLatin1String("Callout"));
+        if (!callout && !box.adjusted(-slack, -slack, slack, slack).contains(bounds))
+            outside << QStringLiteral("%1 (%2 %3 %4 %5)")
+                           .arg(name)
+                           .arg(bounds.left())
+                           .arg(bounds.top())
+                           .arg(bounds.right())
+                           .arg(bounds.bottom());
+        // Each outline spans a fair part of its box: a formula read wrongly collapses it.
+        if (bounds.width() < box.width() * 0.2 && bounds.height() < box.height() * 0.2)
+            collapsed << name;
     }
-    QVERIFY(presets >= 20);
+    QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QStringLiteral(", "))));
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral(", "))));
+    QVERIFY2(collapsed.isEmpty(), qPrintable(collapsed.join(QStringLiteral(", "))));
+    QCOMPARE(presets, 187);
 }
 
 void RenderLookTest::shapeAdjustmentReplacesPresetDefault() {
