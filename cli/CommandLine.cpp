@@ -27,14 +27,14 @@ enum class Option {
     Version
 };
 
-struct OptionSpec {
+struct OptionForm {
     Option option;
     const char* longName; // without the dashes
     char shortName;       // 0: none
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 13> options{{
+constexpr std::array<OptionForm, 13> options{{
     {Option::Output, "output", 'o', true},
     {Option::Format, "format", 'f', true},
     {Option::Quality, "quality", 0, true},
@@ -50,27 +50,27 @@ constexpr std::array<OptionSpec, 13> options{{
     {Option::Version, "version", 0, false},
 }};
 
-const OptionSpec* byLongName(const QString& name) {
-    for (const OptionSpec& spec : options)
-        if (name == QLatin1String(spec.longName))
-            return &spec;
+const OptionForm* byLongName(const QString& name) {
+    for (const OptionForm& form : options)
+        if (name == QLatin1String(form.longName))
+            return &form;
     return nullptr;
 }
 
-const OptionSpec* byShortName(QChar name) {
-    for (const OptionSpec& spec : options)
-        if (spec.shortName != 0 && name == QLatin1Char(spec.shortName))
-            return &spec;
+const OptionForm* byShortName(QChar name) {
+    for (const OptionForm& form : options)
+        if (form.shortName != 0 && name == QLatin1Char(form.shortName))
+            return &form;
     return nullptr;
 }
 
-QString spelled(const OptionSpec& spec) {
-    return QStringLiteral("--") + QLatin1String(spec.longName);
+QString spelled(const OptionForm& form) {
+    return QStringLiteral("--") + QLatin1String(form.longName);
 }
 
 // One option with its value, as found in the arguments.
 struct Given {
-    const OptionSpec* spec;
+    const OptionForm* form;
     QString value;
 };
 
@@ -91,42 +91,42 @@ bool splitArguments(const QStringList& arguments, std::vector<Given>& given, QSt
         if (argument.startsWith(QStringLiteral("--"))) {
             const qsizetype equals = argument.indexOf(QLatin1Char('='));
             const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
-            const OptionSpec* spec = byLongName(name);
-            if (!spec) {
+            const OptionForm* form = byLongName(name);
+            if (!form) {
                 problem = QStringLiteral("unknown option '%1'")
                               .arg(argument.left(equals < 0 ? argument.size() : equals));
                 return false;
             }
-            if (!spec->takesValue) {
+            if (!form->takesValue) {
                 if (equals >= 0) {
-                    problem = QStringLiteral("%1 takes no value").arg(spelled(*spec));
+                    problem = QStringLiteral("%1 takes no value").arg(spelled(*form));
                     return false;
                 }
-                given.push_back({spec, {}});
+                given.push_back({form, {}});
             } else if (equals >= 0) {
-                given.push_back({spec, argument.mid(equals + 1)});
+                given.push_back({form, argument.mid(equals + 1)});
             } else if (i + 1 < arguments.size()) {
-                given.push_back({spec, arguments[++i]});
+                given.push_back({form, arguments[++i]});
             } else {
-                problem = QStringLiteral("%1 needs a value").arg(spelled(*spec));
+                problem = QStringLiteral("%1 needs a value").arg(spelled(*form));
                 return false;
             }
             continue;
         }
         for (qsizetype j = 1; j < argument.size(); ++j) {
-            const OptionSpec* spec = byShortName(argument.at(j));
-            if (!spec) {
+            const OptionForm* form = byShortName(argument.at(j));
+            if (!form) {
                 problem = QStringLiteral("unknown option '-%1'").arg(argument.at(j));
                 return false;
             }
-            if (!spec->takesValue) {
-                given.push_back({spec, {}});
+            if (!form->takesValue) {
+                given.push_back({form, {}});
                 continue;
             }
             if (j + 1 < argument.size()) {
-                given.push_back({spec, argument.mid(j + 1)});
+                given.push_back({form, argument.mid(j + 1)});
             } else if (i + 1 < arguments.size()) {
-                given.push_back({spec, arguments[++i]});
+                given.push_back({form, arguments[++i]});
             } else {
                 problem = QStringLiteral("-%1 needs a value").arg(argument.at(j));
                 return false;
@@ -162,7 +162,7 @@ bool readWholeNumber(const QString& value, int low, int high, int& number) {
 }
 
 bool apply(const Given& given, CommandLine& line, QString& problem) {
-    switch (given.spec->option) {
+    switch (given.form->option) {
     case Option::Output:
         line.outputFolder = given.value;
         return true;
@@ -224,11 +224,11 @@ bool extractionOnly(Option option) {
 bool checkCombination(const std::vector<Given>& given, const CommandLine& line, QString& problem) {
     std::set<Option> seen;
     for (const Given& one : given)
-        seen.insert(one.spec->option);
+        seen.insert(one.form->option);
     if (line.action == CommandLine::Action::List) {
         for (const Given& one : given) {
-            if (extractionOnly(one.spec->option)) {
-                problem = QStringLiteral("%1 does not go with --list").arg(spelled(*one.spec));
+            if (extractionOnly(one.form->option)) {
+                problem = QStringLiteral("%1 does not go with --list").arg(spelled(*one.form));
                 return false;
             }
         }
