@@ -50,8 +50,9 @@ std::vector<int> largestFirst(const QStringList& presentations) {
 
 } // namespace
 
-ExtractCommand::ExtractCommand(QTextStream& out, QTextStream& errors, bool terminal)
-    : out_(out), errors_(errors), terminal_(terminal) {}
+ExtractCommand::ExtractCommand(QTextStream& out, QTextStream& errors, bool terminal,
+                               DrawnPictureWriters writers)
+    : out_(out), errors_(errors), terminal_(terminal), writers_(std::move(writers)) {}
 
 QString ExtractCommand::summary(int presentations, int written, int skipped, int failed) {
     return QStringLiteral("slidelifter-cli: %1, %2 written, %3 skipped, %4 not read")
@@ -60,10 +61,15 @@ QString ExtractCommand::summary(int presentations, int written, int skipped, int
              counted(failed, "presentation", "presentations"));
 }
 
-int ExtractCommand::run(const CommandLine& line, const QStringList& presentations) {
-    const ExtractionSettings settings{line.output, line.quality,
-                                      line.outputFolder + QLatin1Char('/'), line.selection,
-                                      line.name ? &*line.name : nullptr};
+int ExtractCommand::run(const CommandLine& line, const QStringList& presentations,
+                        const std::function<deck::Result<deck::Document>(const QString&)>& open) {
+    const ExtractionSettings settings{line.output,
+                                      line.quality,
+                                      line.outputFolder + QLatin1Char('/'),
+                                      line.selection,
+                                      line.name ? &*line.name : nullptr,
+                                      writers_,
+                                      open};
     const int count = int(presentations.size());
     ProgressBar bar(errors_, count, terminal_ && !line.quiet && count > 1);
     int done = 0;

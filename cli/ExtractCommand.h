@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "PresentationExtraction.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -16,10 +17,14 @@ namespace cli {
 // is a terminal. --manifest gets one tab-separated line per written picture.
 class ExtractCommand {
 public:
-    ExtractCommand(QTextStream& out, QTextStream& errors, bool terminal);
+    // `writers` draw the pictures of BMP, JPEG and PNG runs.
+    ExtractCommand(QTextStream& out, QTextStream& errors, bool terminal,
+                   DrawnPictureWriters writers);
 
-    // 0 when every presentation was read and every picture written, else 1.
-    int run(const CommandLine& line, const QStringList& presentations);
+    // 0 when every presentation was read and every picture written, else 1. `open`, when
+    // given, reads the presentations in place of the engine's reader.
+    int run(const CommandLine& line, const QStringList& presentations,
+            const std::function<deck::Result<deck::Document>(const QString&)>& open = {});
 
     // The summary line, without its line end.
     static QString summary(int presentations, int written, int skipped, int failed);
@@ -28,6 +33,7 @@ private:
     QTextStream& out_;
     QTextStream& errors_;
     bool terminal_;
+    DrawnPictureWriters writers_;
 };
 
 } // namespace cli

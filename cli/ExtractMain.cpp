@@ -5,6 +5,7 @@
 #include "InputFiles.h"
 #include "ListCommand.h"
 #include "ProgramStart.h"
+#include "ToolkitPictureWriter.h"
 #include "platform/FileSystem.h"
 
 #include <QGuiApplication>
@@ -32,7 +33,8 @@ int main(int argc, char* argv[]) {
     const QStringList presentations = cli::presentationsOf(line->inputs, fileSystem, errors);
     const int status = line->action == cli::CommandLine::Action::List
                            ? cli::ListCommand(out, errors).run(presentations, line->header)
-                           : cli::ExtractCommand(out, errors, ::isatty(STDERR_FILENO) != 0)
+                           : cli::ExtractCommand(out, errors, ::isatty(STDERR_FILENO) != 0,
+                                                 cli::toolkitPictureWriter)
                                  .run(*line, presentations);
     // Every file is written and closed. The GUI application's teardown would start the font
     // configuration only to release it (the offscreen platform's font database does), a large

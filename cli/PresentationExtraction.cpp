@@ -4,13 +4,8 @@
 #include "PictureShapes.h"
 #include "deck/Open.h"
 #include "deck/render/ClaimedSize.h"
-#include "deck/render/PictureCache.h"
-#include "deck/render/ShapeRenderer.h"
-#include "extract/BmpWriter.h"
-#include "extract/JpegWriter.h"
-#include "extract/LosslessWriters.h"
 #include "extract/OutputStem.h"
-#include "extract/PictureCanvas.h"
+#include "extract/StoredBytesWriter.h"
 #include "extract/TemporaryFiles.h"
 #include "services/PathOps.h"
 
@@ -21,9 +16,6 @@
 namespace cli {
 
 namespace {
-
-// Decoded pixels kept between the pictures of one presentation, as the window's engine keeps.
-constexpr std::int64_t keptPicturePixels = 16LL * 1000 * 1000;
 
 QString extensionOf(OutputKind output, deck::PictureFormat stored) {
     switch (output) {
@@ -56,7 +48,8 @@ public:
     }
 
     DraftedPresentation run() {
-        const deck::Result<deck::Document> document = deck::openPresentation(path_);
+        const deck::Result<deck::Document> document =
+            settings_.open ? settings_.open(path_) : deck::openPresentation(path_);
         if (!document.ok()) {
             drafted_.unreadable = failureText(document.error(), path_);
             return std::move(drafted_);
@@ -124,24 +117,12 @@ private:
         // The name is known before the drawing: a shape that cannot be drawn keeps it.
         WrittenPicture& written = picture.written;
         written.file = fileName(shape, number, deck::PictureFormat::None);
-        const deck::Result<QImage> drawn = deck::renderShape(shape.shape, pictures_);
+        if (!drawer_)
+            drawer_ = settings_.drawnWriters(settings_);
+        picture.temporary = temporaryFileName(settings_.folderText);
+        const deck::Result<QSize> drawn = drawer_->write(shape.shape, picture.temporary);
         if (!drawn.ok())
             throw ShapeFailure{failureText(drawn.error())};
-        picture.temporary = temporaryFileName(settings_.folderText);
-        if (settings_.output == OutputKind::Png) {
-            SavePNG(*drawn, picture.temporary);
-        } else {
-            // BMP and JPEG have no transparency: the picture is laid over white, as the window
-            // lays it over its picture box.
-            canvas_.setPicture(*drawn);
-            if (canvas_.image().size() != drawn->size())
-                throw ShapeFailure{QStringLiteral("there is not enough memory to lay the "
-                                                  "picture over white")};
-            if (settings_.output == OutputKind::Jpg)
-                SaveJPG(canvas_.image(), picture.temporary, std::uint8_t(settings_.quality));
-            else
-                SaveBMP(canvas_.image(), picture.temporary);
-        }
         written.width = QString::number(drawn->width());
         written.height = QString::number(drawn->height());
         written.format = drawnFormatName(settings_.output);
@@ -149,8 +130,7 @@ private:
 
     const ExtractionSettings& settings_;
     const QString& path_;
-    deck::PictureCache pictures_{keptPicturePixels};
-    PictureCanvas canvas_{Qt::white};
+    std::unique_ptr<DrawnPictureWriter> drawer_;
     DraftedPresentation drafted_;
 };
 

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "DrawnPictureWriter.h"
+#include "deck/Model.h"
+#include "deck/Result.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace cli {
@@ -28,6 +32,10 @@ struct ExtractionSettings {
     Selection selection = Selection::ByName;
     // Nothing: the window's names (folder, presentation name, number).
     const NamePattern* name = nullptr;
+    // What draws and writes the pictures of BMP, JPEG and PNG runs.
+    DrawnPictureWriters drawnWriters;
+    // Reads a presentation; empty: deck::openPresentation. Called on the worker's thread.
+    std::function<deck::Result<deck::Document>(const QString& path)> open;
 };
 
 // One selected shape's picture as a worker leaves it: written to a temporary file in the

@@ -1,16 +1,22 @@
 // slidelifter-cli: reads the command line; prints help and version, lists presentations, and
-// hands extraction to the extraction program beside it. It starts no GUI application and links
-// neither the widgets nor the SVG drawing, so the commands that draw nothing start quickly.
+// makes the extractions that need no drawing toolkit: stored files as they are, and BMP and
+// JPEG copies of plain pictures (reduced to their box, nothing drawn around them). Any other
+// extraction goes to the extraction program beside it. It starts no GUI application and loads
+// none of the toolkit's drawing side, so these commands start quickly.
 
+#include "ExtractCommand.h"
 #include "ExtractionProgram.h"
 #include "InputFiles.h"
 #include "ListCommand.h"
+#include "PlainPictureWriter.h"
 #include "ProgramStart.h"
+#include "ToolkitFreeRun.h"
 #include "platform/FileSystem.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
-#include <cstdio>
+#include <optional>
+#include <unistd.h>
 
 int main(int argc, char* argv[]) {
     QTextStream out(stdout);
@@ -20,12 +26,26 @@ int main(int argc, char* argv[]) {
         return cli::usageStatus;
     if (cli::writeText(line->action, out))
         return 0;
-    if (line->action == cli::CommandLine::Action::Extract)
-        return cli::runExtractionProgram(argv, errors);
     cli::quietToolkitNotes();
     // Folder arguments are walked with the core application's event loop at hand.
     const QCoreApplication application(argc, argv);
     PosixFileSystem fileSystem;
-    const QStringList presentations = cli::presentationsOf(line->inputs, fileSystem, errors);
-    return cli::ListCommand(out, errors).run(presentations, line->header);
+    if (line->action == cli::CommandLine::Action::List) {
+        const QStringList presentations = cli::presentationsOf(line->inputs, fileSystem, errors);
+        return cli::ListCommand(out, errors).run(presentations, line->header);
+    }
+
+    // What the walk of the inputs tells is held back until it is known which program runs:
+    // the extraction program walks them again and tells it itself.
+    QString walkNotes;
+    QTextStream walkErrors(&walkNotes);
+    const QStringList presentations = cli::presentationsOf(line->inputs, fileSystem, walkErrors);
+    const std::optional<cli::ToolkitFreeRun> run =
+        cli::ToolkitFreeRun::prepare(*line, presentations);
+    if (!run)
+        return cli::runExtractionProgram(argv, errors);
+    walkErrors.flush();
+    errors << walkNotes;
+    return cli::ExtractCommand(out, errors, ::isatty(STDERR_FILENO) != 0, cli::plainPictureWriter)
+        .run(*line, presentations, [&run](const QString& path) { return run->open(path); });
 }

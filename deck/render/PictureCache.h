@@ -13,10 +13,10 @@
 namespace deck {
 
 // Decoded pictures kept while copies are drawn, so that a picture that several members of a
-// group, or several shapes, show is decoded once. Vector pictures are kept by data and size.
-// Raster pictures are kept by their data alone: a picture decoded reduced serves every later
-// copy that shows it at most that large, and is decoded again, larger, for one that shows it
-// larger. The data must outlive the cache. The cache lets go of everything once it would hold
+// group, or several shapes, show is decoded once. Vector pictures are kept by data and the
+// size they are drawn at, raster pictures by data and the size they are shown at (the decoders
+// reduce them to it), so a copy is the same whatever was drawn before it. The data must
+// outlive the cache. The cache lets go of everything once it would hold
 // more than maxPixels.
 class PictureCache {
 public:
@@ -30,14 +30,10 @@ public:
     }
 
 private:
-    struct Kept {
-        QImage image;
-        bool reduced = false; // smaller than the picture's own size, perhaps
-    };
     using Key = std::pair<const PictureData*, std::pair<int, int>>;
-    void keep(const Key& key, Kept kept);
+    void keep(const Key& key, QImage kept);
 
-    std::map<Key, Kept> images_;
+    std::map<Key, QImage> images_;
     std::int64_t maxPixels_;
     std::int64_t pixels_ = 0;
 };

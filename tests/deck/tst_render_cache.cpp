@@ -46,9 +46,11 @@ private slots:
         QCOMPARE(second->cacheKey(), first->cacheKey());
     }
 
-    // A picture decoded reduced for a small copy serves smaller ones; a larger copy has it
-    // decoded again, larger, and the picture at its own size serves every copy.
-    void aPictureShownLargerIsDecodedAgainLarger() {
+    // A raster picture is kept by the size it is shown at: that size is served from the cache,
+    // and every other size has the picture decoded for it, so that a copy is the same whatever
+    // was drawn before it (a picture reduced for one copy and resampled again for a smaller
+    // one would not be).
+    void eachShownSizeHasItsOwnDecode() {
         deck::PictureCache cache;
         const auto picture = pictureOf(encoded(photographs::photograph(QSize(64, 48), 1), "png"));
         auto shownAt = [](int width, int height) {
@@ -57,13 +59,15 @@ private slots:
         const auto small = cache.decoded(*picture, shownAt(16, 12));
         QVERIFY(small.ok());
         QCOMPARE(small->size(), QSize(16, 12));
-        QCOMPARE(cache.decoded(*picture, shownAt(8, 6))->cacheKey(), small->cacheKey());
-        const auto larger = cache.decoded(*picture, shownAt(32, 12));
-        QCOMPARE(larger->size(), QSize(32, 12));
+        QCOMPARE(cache.decoded(*picture, shownAt(16, 12))->cacheKey(), small->cacheKey());
         const auto whole = cache.decoded(*picture, QSize());
         QCOMPARE(whole->size(), QSize(64, 48));
-        QCOMPARE(cache.decoded(*picture, shownAt(100, 100))->cacheKey(), whole->cacheKey());
-        QCOMPARE(cache.decoded(*picture, shownAt(16, 12))->cacheKey(), whole->cacheKey());
+        const auto smaller = cache.decoded(*picture, shownAt(8, 6));
+        QCOMPARE(smaller->size(), QSize(8, 6));
+        deck::PictureCache fresh;
+        QCOMPARE(*smaller, *fresh.decoded(*picture, shownAt(8, 6)));
+        QCOMPARE(cache.decoded(*picture, shownAt(16, 12))->cacheKey(), small->cacheKey());
+        QCOMPARE(cache.decoded(*picture, shownAt(32, 12))->size(), QSize(32, 12));
     }
 
     void theBoundOfPixelsIsKept_data() {
