@@ -68,25 +68,39 @@ RowReducer::RowReducer(QSize source, QSize target) : source_(source) {
 }
 
 void RowReducer::reduceAcross(const std::uint32_t* row) {
-    std::uint32_t* across = across_.data();
+    std::uint32_t* __restrict across = across_.data();
     const int width = source_.width();
     if (columns_.empty()) {
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 4; ++c)
-                across[4 * x + c] = channelOf(row[x], c) << weightBits;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t pixel = row[x];
+            across[4 * x] = channelOf(pixel, 0) << weightBits;
+            across[4 * x + 1] = channelOf(pixel, 1) << weightBits;
+            across[4 * x + 2] = channelOf(pixel, 2) << weightBits;
+            across[4 * x + 3] = channelOf(pixel, 3) << weightBits;
+        }
         return;
     }
-    std::fill(across_.begin(), across_.end(), 0u);
+    // Pixels come in column order and every target column holds the start of one: a pixel's
+    // share of the next column is that column's first, so it is set there, not added (a pixel
+    // lying within its column sets the next to nothing), and the sums need no clearing but
+    // the first column's.
+    across[0] = across[1] = across[2] = across[3] = 0;
     const Share* shares = columns_.data();
     for (int x = 0; x < width; ++x) {
-        std::uint32_t* out = across + 4 * shares[x].target;
+        std::uint32_t* __restrict out = across + 4 * shares[x].target;
         const std::uint32_t first = shares[x].first;
         const std::uint32_t next = shares[x].next;
-        for (int c = 0; c < 4; ++c) {
-            const std::uint32_t value = channelOf(row[x], c);
-            out[c] += value * first;
-            out[4 + c] += value * next;
-        }
+        const std::uint32_t pixel = row[x];
+        const std::uint32_t blue = channelOf(pixel, 0), green = channelOf(pixel, 1);
+        const std::uint32_t red = channelOf(pixel, 2), alpha = channelOf(pixel, 3);
+        out[0] += blue * first;
+        out[1] += green * first;
+        out[2] += red * first;
+        out[3] += alpha * first;
+        out[4] = blue * next;
+        out[5] = green * next;
+        out[6] = red * next;
+        out[7] = alpha * next;
     }
 }
 
