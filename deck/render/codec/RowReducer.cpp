@@ -1,6 +1,7 @@
 #include "RowReducer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace deck {
@@ -14,8 +15,39 @@ constexpr std::uint32_t wholeWeight = 1u << weightBits;
 constexpr int acrossShift = 8;
 constexpr int emitShift = 2 * weightBits - acrossShift;
 
-std::uint32_t channelOf(std::uint32_t pixel, int channel) {
-    return (pixel >> (8 * channel)) & 0xFF;
+// The sums across keep two channels in each 64-bit word, a 32-bit lane apart: blue with red,
+// green with alpha. A channel times a weight takes at most 24 bits, so one multiplication
+// weighs two channels and no lane spills into the next. These are the lanes of each channel,
+// blue, green, red and alpha, once the words are read as 32-bit values.
+constexpr bool littleEndian = std::endian::native == std::endian::little;
+constexpr int blueLane = littleEndian ? 0 : 1;
+constexpr int redLane = littleEndian ? 1 : 0;
+constexpr int greenLane = littleEndian ? 2 : 3;
+constexpr int alphaLane = littleEndian ? 3 : 2;
+
+std::uint64_t blueAndRed(std::uint32_t pixel) {
+    return (pixel & 0xFF) | std::uint64_t(pixel & 0xFF0000) << 16;
+}
+
+std::uint64_t greenAndAlpha(std::uint32_t pixel) {
+    return ((pixel >> 8) & 0xFF) | std::uint64_t(pixel >> 24) << 32;
+}
+
+void setWord(std::uint32_t* lanes, std::uint64_t value) {
+    std::memcpy(lanes, &value, sizeof value);
+}
+
+void addToWord(std::uint32_t* lanes, std::uint64_t value) {
+    std::uint64_t sum;
+    std::memcpy(&sum, lanes, sizeof sum);
+    setWord(lanes, sum + value);
+}
+
+// The pixel whose four lanes of sums are given, each rounded and shifted down to 8 bits.
+template <int shift> std::uint32_t pixelOf(const std::uint32_t* lanes) {
+    constexpr std::uint32_t half = 1u << (shift - 1);
+    return (lanes[blueLane] + half) >> shift | ((lanes[greenLane] + half) >> shift) << 8 |
+           ((lanes[redLane] + half) >> shift) << 16 | ((lanes[alphaLane] + half) >> shift) << 24;
 }
 
 } // namespace
@@ -68,15 +100,12 @@ RowReducer::RowReducer(QSize source, QSize target) : source_(source) {
 }
 
 void RowReducer::reduceAcross(const std::uint32_t* row) {
-    std::uint32_t* __restrict across = across_.data();
+    std::uint32_t* across = across_.data();
     const int width = source_.width();
     if (columns_.empty()) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t pixel = row[x];
-            across[4 * x] = channelOf(pixel, 0) << weightBits;
-            across[4 * x + 1] = channelOf(pixel, 1) << weightBits;
-            across[4 * x + 2] = channelOf(pixel, 2) << weightBits;
-            across[4 * x + 3] = channelOf(pixel, 3) << weightBits;
+        for (int x = 0; x < width; ++x, across += 4) {
+            setWord(across, blueAndRed(row[x]) << weightBits);
+            setWord(across + 2, greenAndAlpha(row[x]) << weightBits);
         }
         return;
     }
@@ -84,52 +113,50 @@ void RowReducer::reduceAcross(const std::uint32_t* row) {
     // share of the next column is that column's first, so it is set there, not added (a pixel
     // lying within its column sets the next to nothing), and the sums need no clearing but
     // the first column's.
-    across[0] = across[1] = across[2] = across[3] = 0;
+    setWord(across, 0);
+    setWord(across + 2, 0);
     const Share* shares = columns_.data();
     for (int x = 0; x < width; ++x) {
-        std::uint32_t* __restrict out = across + 4 * shares[x].target;
-        const std::uint32_t first = shares[x].first;
-        const std::uint32_t next = shares[x].next;
-        const std::uint32_t pixel = row[x];
-        const std::uint32_t blue = channelOf(pixel, 0), green = channelOf(pixel, 1);
-        const std::uint32_t red = channelOf(pixel, 2), alpha = channelOf(pixel, 3);
-        out[0] += blue * first;
-        out[1] += green * first;
-        out[2] += red * first;
-        out[3] += alpha * first;
-        out[4] = blue * next;
-        out[5] = green * next;
-        out[6] = red * next;
-        out[7] = alpha * next;
+        std::uint32_t* out = across + 4 * shares[x].target;
+        const std::uint64_t blueRed = blueAndRed(row[x]);
+        const std::uint64_t greenAlpha = greenAndAlpha(row[x]);
+        addToWord(out, blueRed * shares[x].first);
+        addToWord(out + 2, greenAlpha * shares[x].first);
+        setWord(out + 4, blueRed * shares[x].next);
+        setWord(out + 6, greenAlpha * shares[x].next);
     }
 }
 
 // Adds the row reduced across to the current target row's sums, and to the next one's when the
-// source row straddles the two.
+// source row straddles the two. The first row of a target row sets its sums, and a straddling
+// row is the first of the next, so the sums are never cleared.
 void RowReducer::addAcross(const Share& share) {
     const std::size_t count = sums_.size();
     const std::uint32_t* __restrict across = across_.data();
     std::uint32_t* __restrict sums = sums_.data();
     const std::uint32_t first = share.first;
-    for (std::size_t i = 0; i < count; ++i)
-        sums[i] += ((across[i] + (1u << (acrossShift - 1))) >> acrossShift) * first;
+    constexpr std::uint32_t half = 1u << (acrossShift - 1);
+    if (pending_) {
+        for (std::size_t i = 0; i < count; ++i)
+            sums[i] += ((across[i] + half) >> acrossShift) * first;
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            sums[i] = ((across[i] + half) >> acrossShift) * first;
+    }
     if (share.next == 0)
         return;
     std::uint32_t* __restrict next = nextSums_.data();
     const std::uint32_t second = share.next;
     for (std::size_t i = 0; i < count; ++i)
-        next[i] += ((across[i] + (1u << (acrossShift - 1))) >> acrossShift) * second;
+        next[i] = ((across[i] + half) >> acrossShift) * second;
 }
 
 void RowReducer::emitRow() {
-    std::uint32_t* __restrict line = image_.row(targetRow_);
-    const std::uint32_t* __restrict sums = sums_.data();
-    constexpr std::uint32_t half = 1u << (emitShift - 1);
+    std::uint32_t* line = image_.row(targetRow_);
+    const std::uint32_t* sums = sums_.data();
     for (int x = 0; x < image_.width(); ++x, sums += 4)
-        line[x] = (sums[0] + half) >> emitShift | ((sums[1] + half) >> emitShift) << 8 |
-                  ((sums[2] + half) >> emitShift) << 16 | ((sums[3] + half) >> emitShift) << 24;
+        line[x] = pixelOf<emitShift>(sums);
     sums_.swap(nextSums_);
-    std::fill(nextSums_.begin(), nextSums_.end(), 0u);
     pending_ = false;
     ++targetRow_;
 }
@@ -144,13 +171,10 @@ void RowReducer::addRow(const std::uint32_t* row) {
     }
     reduceAcross(row);
     if (rows_.empty()) {
-        std::uint32_t* __restrict line = image_.row(sourceRow);
-        const std::uint32_t* __restrict across = across_.data();
-        constexpr std::uint32_t half = 1u << (weightBits - 1);
+        std::uint32_t* line = image_.row(sourceRow);
+        const std::uint32_t* across = across_.data();
         for (int x = 0; x < image_.width(); ++x, across += 4)
-            line[x] = (across[0] + half) >> weightBits | ((across[1] + half) >> weightBits) << 8 |
-                      ((across[2] + half) >> weightBits) << 16 |
-                      ((across[3] + half) >> weightBits) << 24;
+            line[x] = pixelOf<weightBits>(across);
         return;
     }
     const Share& share = rows_[std::size_t(sourceRow)];
@@ -162,6 +186,7 @@ void RowReducer::addRow(const std::uint32_t* row) {
                             rows_[std::size_t(sourceRow) + 1].target != share.target;
     if (reachesEnd)
         emitRow();
+    // A straddling row has begun the next target row.
     if (share.next != 0)
         pending_ = true;
 }

@@ -53,8 +53,9 @@ private:
     Raster image_;
     std::vector<Share> columns_; // per source column; empty when the width stays
     std::vector<Share> rows_;    // per source row; empty when the height stays
-    // The current source row reduced across: four channels a target column, 16 fractional
-    // bits, with one spare column for the last pixel's empty share of the next.
+    // The current source row reduced across: four channel lanes a target column (in the order
+    // the .cpp file's lane constants give), 16 fractional bits, with one spare column for the
+    // last pixel's empty share of the next.
     std::vector<std::uint32_t> across_;
     std::vector<std::uint32_t> sums_;     // the current target row's weighted sums
     std::vector<std::uint32_t> nextSums_; // the next target row's, begun by a straddling row
