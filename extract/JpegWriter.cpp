@@ -1,21 +1,12 @@
 #include "JpegWriter.h"
 
+#include "ImageView.h"
 #include "ReplaceFile.h"
 #include "platform/AppError.h"
 
 #include <QIODevice>
-#include <memory>
-#include <turbojpeg.h>
 
 namespace {
-
-// The largest side libjpeg encodes.
-constexpr int maxJpegSide = 65500;
-
-struct CompressorDeleter {
-    void operator()(void* handle) const { tjDestroy(handle); }
-};
-using Compressor = std::unique_ptr<void, CompressorDeleter>;
 
 int statusOf(ReplaceOutcome::Failure failure) {
     switch (failure) {
@@ -34,35 +25,16 @@ int statusOf(ReplaceOutcome::Failure failure) {
 } // namespace
 
 JpegEncoding encodeJpeg(const QImage& picture, int quality) {
-    if (picture.isNull() || quality < 0 || quality > 100)
-        return {jpegstatus::InvalidParameter, {}};
-    if (picture.width() > maxJpegSide || picture.height() > maxJpegSide)
-        return {jpegstatus::ValueOverflow, {}};
-
+    if (const int refused = jpegRefusal(picture.width(), picture.height(), quality);
+        refused != jpegstatus::Ok)
+        return {refused, {}};
     const QImage rgb =
         picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
             ? picture
             : picture.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
         return {jpegstatus::OutOfMemory, {}};
-    // QRgb words in memory: B, G, R, X on a little-endian machine.
-    const int pixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
-
-    const Compressor compressor(tjInitCompress());
-    if (!compressor)
-        return {jpegstatus::OutOfMemory, {}};
-    unsigned char* output = nullptr;
-    unsigned long outputSize = 0;
-    const int failed =
-        tjCompress2(compressor.get(), rgb.constBits(), rgb.width(), int(rgb.bytesPerLine()),
-                    rgb.height(), pixelFormat, &output, &outputSize, TJSAMP_420, quality, 0);
-    JpegEncoding encoding;
-    if (failed != 0 || !output)
-        encoding.status = jpegstatus::GenericError;
-    else
-        encoding.bytes = QByteArray(reinterpret_cast<const char*>(output), qsizetype(outputSize));
-    tjFree(output);
-    return encoding;
+    return encodeJpeg(viewOf(rgb), quality);
 }
 
 void SaveJPG(const QImage& picture, const QString& fileName, std::uint8_t quality) {

@@ -1,29 +1,13 @@
 #pragma once
 
-#include <QByteArray>
+#include "JpegEncoding.h"
+
 #include <QImage>
 #include <QString>
 #include <cstdint>
 
-// Status numbers of the JPEG writer. Its failure message keeps the wording of the Windows
-// imaging library ("GDI+ Error:" and a number), so the numbers follow that library's status
-// codes where a failure here is of the same kind.
-namespace jpegstatus {
-inline constexpr int Ok = 0;
-inline constexpr int GenericError = 1;     // the encoder refused the picture
-inline constexpr int InvalidParameter = 2; // an empty picture, or a quality above 100
-inline constexpr int OutOfMemory = 3;      // the encoder could not be set up
-inline constexpr int Win32Error = 7;       // the file could not be created, written or put in place
-inline constexpr int FileNotFound = 10;    // the folder of the file does not exist
-inline constexpr int ValueOverflow = 11;   // wider or taller than a JPEG can be (65500 pixels)
-} // namespace jpegstatus
-
-// The JPEG encoding of a picture at a quality of 0 to 100 (0 is taken as 1), with 4:2:0
-// chroma subsampling, as baseline JFIF. `status` is jpegstatus::Ok when `bytes` holds it.
-struct JpegEncoding {
-    int status = jpegstatus::Ok;
-    QByteArray bytes;
-};
+// The picture's colours encoded as JPEG (see encodeJpeg of a view): an RGB32 or ARGB32 picture
+// as it is, any other brought to RGB32 first.
 JpegEncoding encodeJpeg(const QImage& picture, int quality);
 
 // Writes the picture as a JPEG file at the quality, replacing a file of that name whole.

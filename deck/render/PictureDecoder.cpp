@@ -4,6 +4,7 @@
 #include "../metafile/MetafileRenderer.h"
 #include "BitmapFileHeader.h"
 #include "ClaimedSize.h"
+#include "RasterImage.h"
 #include "codec/GifDecoder.h"
 #include "codec/JpegDecoder.h"
 #include "codec/PngDecoder.h"
@@ -97,11 +98,11 @@ std::optional<Result<QImage>> decodeByRows(const QByteArray& bytes, PictureForma
                                            QSize shownAt) {
     switch (format) {
     case PictureFormat::Png:
-        return decodePng(bytes, shownAt);
+        return imageOf(decodePng(bytes, shownAt));
     case PictureFormat::Jpeg:
-        return decodeJpeg(bytes, shownAt);
+        return imageOf(decodeJpeg(bytes, shownAt));
     case PictureFormat::Gif:
-        return decodeGif(bytes, shownAt);
+        return imageOf(decodeGif(bytes, shownAt));
     default:
         return std::nullopt;
     }

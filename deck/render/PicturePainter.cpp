@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace deck {
@@ -104,16 +105,6 @@ QSize vectorRenderSize(const Layout& layout, double scaleX, double scaleY, std::
     return QSize(wholePixels(std::floor(width)), wholePixels(std::floor(height)));
 }
 
-// The size the whole picture is shown at on the device, so that a raster picture is decoded no
-// smaller than what shows of it. Unlike vectorRenderSize this is not held to a budget: a
-// picture cropped to a sliver is decoded at its own size, not upscaled.
-QSize shownSize(const Layout& layout, double scaleX, double scaleY) {
-    auto length = [](double value) {
-        return int(std::clamp(std::ceil(value - epsilon), 1.0, maxCoordinate));
-    };
-    return QSize(length(layout.whole.width() * scaleX), length(layout.whole.height() * scaleY));
-}
-
 // Copies larger than this are drawn straight from the decoded picture through the painter's
 // smooth transformation, not through a stretched copy of it: such a copy is as large as the
 // canvas, and the decoder has already brought the picture near that size.
@@ -128,20 +119,67 @@ void drawDirect(QPainter& painter, const QImage& decoded, const QRect& shown, co
     painter.restore();
 }
 
+// The pixels [first, last) of a picture `length` pixels long that show when the fractions
+// given are cut from its two ends: at least one pixel.
+std::pair<int, int> shownSpan(double cutBefore, double cutAfter, int length) {
+    int first = std::clamp(int(std::round(cutBefore * length)), 0, length);
+    int last = std::clamp(int(std::round((1 - cutAfter) * length)), 0, length);
+    if (last <= first) {
+        first = std::min(first, length - 1);
+        last = first + 1;
+    }
+    return {first, last};
+}
+
 // The part of the decoded picture that shows, on whole source pixels.
 QRect shownPixels(const Layout& layout, QSize size) {
-    auto span = [](double cutBefore, double cutAfter, int length) {
-        int first = std::clamp(int(std::round(cutBefore * length)), 0, length);
-        int last = std::clamp(int(std::round((1 - cutAfter) * length)), 0, length);
-        if (last <= first) {
-            first = std::min(first, length - 1);
-            last = first + 1;
-        }
-        return std::pair{first, last};
-    };
-    const auto [x0, x1] = span(layout.shownLeft, layout.shownRight, size.width());
-    const auto [y0, y1] = span(layout.shownTop, layout.shownBottom, size.height());
+    const auto [x0, x1] = shownSpan(layout.shownLeft, layout.shownRight, size.width());
+    const auto [y0, y1] = shownSpan(layout.shownTop, layout.shownBottom, size.height());
     return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// The size the whole picture is shown at on the device, so that a raster picture is decoded no
+// smaller than what shows of it. Unlike vectorRenderSize this is not held to a budget: a
+// picture cropped to a sliver is decoded at its own size, not upscaled.
+QSize shownSize(const Layout& layout, double scaleX, double scaleY) {
+    auto length = [](double value) {
+        return int(std::clamp(std::ceil(value - epsilon), 1.0, maxCoordinate));
+    };
+    return QSize(length(layout.whole.width() * scaleX), length(layout.whole.height() * scaleY));
+}
+
+// The length of the whole picture whose shown part, cut as shownSpan cuts it, is `shown`
+// pixels long. Lengths near shown / (1 - cuts) are tried: the shown part grows by at most one
+// pixel a step, so one of them usually fits.
+std::optional<int> wholeLengthShowing(double cutBefore, double cutAfter, int shown) {
+    constexpr int searchedSteps = 8;
+    const double estimate = shown / (1 - cutBefore - cutAfter);
+    if (!(estimate < maxCoordinate))
+        return std::nullopt;
+    const int near = int(std::lround(estimate));
+    for (int step = 0; step <= searchedSteps; ++step)
+        for (const int length : {near + step, near - step}) {
+            if (length < 1)
+                continue;
+            const auto [first, last] = shownSpan(cutBefore, cutAfter, length);
+            if (last - first == shown)
+                return length;
+        }
+    return std::nullopt;
+}
+
+// Device pixels covered by a rectangle of the box's space drawn upright, its edges rounded.
+QRect uprightTarget(const QRectF& visible, const QTransform& toDevice) {
+    const QRectF onDevice = toDevice.mapRect(visible);
+    const int left = roundedCoordinate(onDevice.left());
+    const int top = roundedCoordinate(onDevice.top());
+    const int right = std::max(left + 1, roundedCoordinate(onDevice.right()));
+    const int bottom = std::max(top + 1, roundedCoordinate(onDevice.bottom()));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+bool turnsAQuarter(const QTransform& toDevice) {
+    return std::abs(toDevice.m11()) < epsilon;
 }
 
 // Turns an image by the right-angle mapping whose matrix has the signs given (flips, quarter
@@ -191,12 +229,7 @@ void drawTransformed(QPainter& painter, const QImage& shown, const QRectF& visib
 
 void drawUpright(QPainter& painter, const QImage& shown, const QRectF& visible,
                  const QTransform& toDevice, double scaleX, double scaleY) {
-    const QRectF onDevice = toDevice.mapRect(visible);
-    const int left = roundedCoordinate(onDevice.left());
-    const int top = roundedCoordinate(onDevice.top());
-    const int right = std::max(left + 1, roundedCoordinate(onDevice.right()));
-    const int bottom = std::max(top + 1, roundedCoordinate(onDevice.bottom()));
-    const QRect target(left, top, right - left, bottom - top);
+    const QRect target = uprightTarget(visible, toDevice);
 
     const QPaintDevice* device = painter.device();
     if (!target.intersects(QRect(0, 0, device->width(), device->height())))
@@ -206,8 +239,7 @@ void drawUpright(QPainter& painter, const QImage& shown, const QRectF& visible,
         return;
     }
 
-    const bool quarterTurn = std::abs(toDevice.m11()) < epsilon;
-    const QSize stretched = quarterTurn ? target.size().transposed() : target.size();
+    const QSize stretched = turnsAQuarter(toDevice) ? target.size().transposed() : target.size();
     QImage scaled = shown.size() == stretched
                         ? shown
                         : shown.scaled(stretched, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -218,6 +250,26 @@ void drawUpright(QPainter& painter, const QImage& shown, const QRectF& visible,
     painter.resetTransform();
     painter.drawImage(target.topLeft(), oriented);
     painter.restore();
+}
+
+// The size a raster picture is asked for at. A copy drawn upright places the shown part at
+// whole device pixels: the whole picture is asked for at the size whose shown part is exactly
+// that many pixels, so that the decoder's reduced picture is drawn as it is, not resampled a
+// second time. Other copies ask for the size the whole picture is shown at.
+QSize decodedSize(const QPainter& painter, const Layout& layout, const QTransform& toDevice,
+                  double scaleX, double scaleY) {
+    const QSize shown = shownSize(layout, scaleX, scaleY);
+    if (!keepsRightAngles(toDevice))
+        return shown;
+    const QRect target = uprightTarget(layout.visible, toDevice);
+    if (std::int64_t(target.width()) * target.height() > stretchBudget(painter))
+        return shown;
+    const QSize drawn = turnsAQuarter(toDevice) ? target.size().transposed() : target.size();
+    const std::optional<int> width =
+        wholeLengthShowing(layout.shownLeft, layout.shownRight, drawn.width());
+    const std::optional<int> height =
+        wholeLengthShowing(layout.shownTop, layout.shownBottom, drawn.height());
+    return QSize(width.value_or(shown.width()), height.value_or(shown.height()));
 }
 
 } // namespace
@@ -234,17 +286,20 @@ Status paintPicture(QPainter& painter, const PictureData& picture, const Crop& c
     if (!(scaleX > epsilon && scaleY > epsilon) || !std::isfinite(scaleX * scaleY))
         return makeError(ErrorCause::NothingToDraw, QStringLiteral("the shape has no area"));
 
+    const QRectF onDevice = toDevice.mapRect(layout->visible);
+    // A very large copy without colour effects is drawn straight from the decoded picture: no
+    // cropped copy of canvas size is held beside it.
+    const bool direct =
+        effects.empty() && onDevice.width() * onDevice.height() > double(directDrawPixels);
     const Result<QImage> decoded = cache.decoded(
         picture, PictureSize{vectorRenderSize(*layout, scaleX, scaleY, stretchBudget(painter)),
-                             shownSize(*layout, scaleX, scaleY)});
+                             direct ? shownSize(*layout, scaleX, scaleY)
+                                    : decodedSize(painter, *layout, toDevice, scaleX, scaleY)});
     if (!decoded.ok())
         return decoded.error();
 
     const QRect pixels = shownPixels(*layout, decoded->size());
-    const QRectF onDevice = toDevice.mapRect(layout->visible);
-    // A very large copy without colour effects is drawn straight from the decoded picture: no
-    // cropped copy of canvas size is held beside it.
-    if (effects.empty() && onDevice.width() * onDevice.height() > double(directDrawPixels)) {
+    if (direct) {
         drawDirect(painter, *decoded, pixels, layout->visible, toDevice);
         return Nothing{};
     }

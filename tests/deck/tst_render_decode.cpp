@@ -14,6 +14,8 @@
 
 using namespace renderfixtures;
 
+Q_DECLARE_METATYPE(deck::Crop)
+
 namespace {
 
 struct Sample {
@@ -302,6 +304,8 @@ private slots:
     void choosesSmallestJpegScaleStillShowingEveryPixel();
     void reducesLargePictureShownSmall_data();
     void reducesLargePictureShownSmall();
+    void drawsReducedPictureUprightAsDecoded_data();
+    void drawsReducedPictureUprightAsDecoded();
     void drawsVectorPictureAtHint();
     void fallsBackToRasterStandIn();
 };
@@ -692,6 +696,54 @@ void RenderDecodeTest::reducesLargePictureShownSmall() {
     const QImage scaled = whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const double decibels = photographs::psnr(*reduced, scaled);
     QVERIFY2(decibels > 38, qPrintable(QStringLiteral("%1 dB").arg(decibels)));
+}
+
+void RenderDecodeTest::drawsReducedPictureUprightAsDecoded_data() {
+    // A group member at a fractional place is drawn over whole device pixels: `target`, its
+    // rounded edges. The picture is decoded at `whole`, the size whose shown part (cropped as
+    // the shape crops it) is exactly the target, and that part is drawn as it was decoded.
+    QTest::addColumn<QRectF>("bounds");
+    QTest::addColumn<deck::Crop>("crop");
+    QTest::addColumn<QRect>("target");
+    QTest::addColumn<QSize>("whole");
+    QTest::addColumn<QRect>("shown");
+    QTest::addColumn<bool>("flipped");
+    const QRectF bounds(0.6, 0.6, 60.2, 45.2);
+    const QRect target(1, 1, 60, 45);
+    QTest::newRow("uncropped") << bounds << deck::Crop{} << target << QSize(60, 45)
+                               << QRect(0, 0, 60, 45) << false;
+    // 60.2 / 0.75 rounds up to 81, of which 61 would show; of 80, 60 show.
+    QTest::newRow("cropped") << bounds << deck::Crop{0.25, 0.1, 0, 0.1} << target << QSize(80, 57)
+                             << QRect(20, 6, 60, 45) << false;
+    QTest::newRow("flipped") << bounds << deck::Crop{} << target << QSize(60, 45)
+                             << QRect(0, 0, 60, 45) << true;
+}
+
+void RenderDecodeTest::drawsReducedPictureUprightAsDecoded() {
+    QFETCH(QRectF, bounds);
+    QFETCH(deck::Crop, crop);
+    QFETCH(QRect, target);
+    QFETCH(QSize, whole);
+    QFETCH(QRect, shown);
+    QFETCH(bool, flipped);
+    const auto picture = pictureOf(encoded(photographs::photograph(QSize(200, 150), 7), "png"));
+    deck::Shape member = pictureShape(QStringLiteral("Picture 1"), bounds, picture);
+    member.crop = crop;
+    member.flipHorizontal = flipped;
+    const deck::Shape group =
+        groupShape(QStringLiteral("Group 1"), QRectF(0, 0, 80, 60), QRectF(0, 0, 80, 60), {member});
+    const auto copy = deck::renderShape(group);
+    QVERIFY2(copy.ok(), qPrintable(describe(copy)));
+
+    const auto decoded = deck::decodePicture(*picture, deck::PictureSize{QSize(), whole});
+    QVERIFY2(decoded.ok(), qPrintable(describe(decoded)));
+    QCOMPARE(decoded->size(), whole);
+    const QImage expected = decoded->copy(shown).mirrored(flipped, false);
+    const QImage drawn = copy->copy(target).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(drawn.size(), expected.size());
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            QCOMPARE(drawn.pixel(x, y), expected.pixel(x, y));
 }
 
 void RenderDecodeTest::drawsVectorPictureAtHint() {

@@ -1,6 +1,7 @@
 // The image writers, the quiet deletion and the canvas that the writers take their image from.
 #include "FakeServices.h"
 #include "extract/BmpWriter.h"
+#include "extract/ImageView.h"
 #include "extract/JpegWriter.h"
 #include "extract/PictureCanvas.h"
 #include "platform/AppError.h"
@@ -111,6 +112,33 @@ private slots:
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < width; ++x)
                 QCOMPARE(decoded.pixel(x, y), image.pixel(x, y));
+    }
+
+    // The encoders read a view row by row at its stride: a view of part of a larger picture
+    // gives the bytes of that part copied out. Premultiplied colours are refused, not written
+    // darker than they are.
+    void encodersReadAViewAtItsStride_data() {
+        QTest::addColumn<bool>("jpeg");
+        QTest::newRow("bmp") << false;
+        QTest::newRow("jpeg") << true;
+    }
+    void encodersReadAViewAtItsStride() {
+        QFETCH(bool, jpeg);
+        const auto encode = [jpeg](const deck::RasterView& view) {
+            return jpeg ? encodeJpeg(view, 90).bytes : encodeBmp(view);
+        };
+        const QImage whole = noisyPicture(19, 11);
+        const QRect part(3, 2, 5, 7);
+        deck::RasterView view = viewOf(whole);
+        view.pixels = view.row(part.y()) + part.x();
+        view.width = part.width();
+        view.height = part.height();
+        const QByteArray expected = encode(viewOf(whole.copy(part)));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(encode(view).toHex(), expected.toHex());
+
+        view.kind = deck::RasterPixels::Premultiplied;
+        QVERIFY(encode(view).isEmpty());
     }
 
     void bmpOfAnEmptyImageFails() {

@@ -77,14 +77,14 @@ std::optional<int> findFirstFrame(GifFileType* file, Frame& frame) {
     }
 }
 
-std::array<quint32, 256> paletteOf(const ColorMapObject* map, int transparentIndex) {
-    std::array<quint32, 256> palette;
+std::array<std::uint32_t, 256> paletteOf(const ColorMapObject* map, int transparentIndex) {
+    std::array<std::uint32_t, 256> palette;
     palette.fill(0xFF000000u);
     if (map)
         for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
             const GifColorType colour = map->Colors[i];
-            palette[std::size_t(i)] =
-                0xFF000000u | quint32(colour.Red) << 16 | quint32(colour.Green) << 8 | colour.Blue;
+            palette[std::size_t(i)] = 0xFF000000u | std::uint32_t(colour.Red) << 16 |
+                                      std::uint32_t(colour.Green) << 8 | colour.Blue;
         }
     if (transparentIndex >= 0 && transparentIndex < 256)
         palette[std::size_t(transparentIndex)] = 0;
@@ -111,7 +111,7 @@ std::vector<int> storedRowOrder(int height, bool interlaced) {
 
 } // namespace
 
-Result<QImage> decodeGif(const QByteArray& bytes, QSize shownAt) {
+Result<Raster> decodeGif(const QByteArray& bytes, QSize shownAt) {
     Reader reader{&bytes, 0};
     int openError = 0;
     const GifFile file(DGifOpen(&reader, readBytes, &openError));
@@ -126,7 +126,7 @@ Result<QImage> decodeGif(const QByteArray& bytes, QSize shownAt) {
     const GifImageDesc& desc = file->Image;
     if (const auto refused = rasterrows::passesPixelBound(kind, desc.Width, desc.Height))
         return *refused;
-    const std::array<quint32, 256> palette =
+    const std::array<std::uint32_t, 256> palette =
         paletteOf(desc.ColorMap ? desc.ColorMap : file->SColorMap, frame.transparentIndex);
 
     // The frame's indices, kept whole only when interlaced (its rows come out of order).
@@ -140,9 +140,9 @@ Result<QImage> decodeGif(const QByteArray& bytes, QSize shownAt) {
         return makeError(
             ErrorCause::LimitExceeded,
             QStringLiteral("%1: there is not enough memory for the picture").arg(kind));
-    std::vector<quint32> row(std::size_t(screen.width()));
+    std::vector<std::uint32_t> row(std::size_t(screen.width()));
 
-    auto screenRow = [&](int y) -> const quint32* {
+    auto screenRow = [&](int y) -> const std::uint32_t* {
         std::fill(row.begin(), row.end(), 0u);
         const int frameRow = y - desc.Top;
         if (frameRow < 0 || frameRow >= desc.Height || !received[std::size_t(frameRow)])
@@ -180,8 +180,9 @@ Result<QImage> decodeGif(const QByteArray& bytes, QSize shownAt) {
     const bool coversScreen = desc.Left <= 0 && desc.Top <= 0 &&
                               desc.Left + desc.Width >= screen.width() &&
                               desc.Top + desc.Height >= screen.height();
-    return rasterrows::kept(reducer.finish(),
-                            complete && coversScreen && frame.transparentIndex < 0);
+    Raster decoded = reducer.finish();
+    decoded.setOpaque(complete && coversScreen && frame.transparentIndex < 0);
+    return decoded;
 }
 
 } // namespace deck

@@ -103,9 +103,9 @@ int heldRows(const JpegState& state) {
 }
 
 // Adobe programs store CMYK inverted: each value is 255 less the ink.
-void cmykToBgra(const JSAMPLE* cmyk, quint32* out, int width) {
+void cmykToBgra(const JSAMPLE* cmyk, std::uint32_t* out, int width) {
     for (int x = 0; x < width; ++x, cmyk += 4) {
-        const quint32 k = cmyk[3];
+        const std::uint32_t k = cmyk[3];
         out[x] = 0xFF000000u | (cmyk[0] * k / 255) << 16 | (cmyk[1] * k / 255) << 8 |
                  (cmyk[2] * k / 255);
     }
@@ -126,7 +126,7 @@ Error undecodable(const JpegState& state) {
 struct Decoding {
     std::unique_ptr<RowReducer> reducer;
     std::vector<JSAMPLE> samples;
-    std::vector<quint32> row;
+    std::vector<std::uint32_t> row;
     bool cmyk = false;
 };
 
@@ -162,7 +162,7 @@ int jpegEighthsFor(QSize own, QSize shownAt) {
     return 8;
 }
 
-Result<QImage> decodeJpeg(const QByteArray& bytes, QSize shownAt) {
+Result<Raster> decodeJpeg(const QByteArray& bytes, QSize shownAt) {
     auto state = std::make_unique<JpegState>();
     auto decoding = std::make_unique<Decoding>();
     jpeg_decompress_struct& info = state->info;
@@ -210,7 +210,9 @@ Result<QImage> decodeJpeg(const QByteArray& bytes, QSize shownAt) {
         return rasterrows::noRows(kind, state->message[0] ? QString::fromUtf8(state->message)
                                                           : QStringLiteral("the data ends"));
     const bool complete = decoding->reducer->rowsGiven() == decoded.height();
-    return rasterrows::kept(decoding->reducer->finish(), complete);
+    Raster decodedRaster = decoding->reducer->finish();
+    decodedRaster.setOpaque(complete);
+    return decodedRaster;
 }
 
 } // namespace deck

@@ -27,8 +27,8 @@ struct PngState {
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::unique_ptr<RowReducer> reducer;
-    QImage whole; // interlaced pictures only
-    std::vector<quint32> row;
+    Raster whole; // interlaced pictures only: straight ARGB32 until all passes are read
+    std::vector<std::uint32_t> row;
     bool hasAlpha = false;
     int rowsRead = 0;
 
@@ -74,7 +74,7 @@ void readRows(PngState& state, int width, int height, int passes) {
     if (passes > 1) {
         for (int pass = 0; pass < passes; ++pass)
             for (int y = 0; y < height; ++y) {
-                png_read_row(state.png, state.whole.scanLine(y), nullptr);
+                png_read_row(state.png, reinterpret_cast<png_bytep>(state.whole.row(y)), nullptr);
                 if (pass == 0)
                     state.rowsRead = y + 1;
             }
@@ -91,7 +91,7 @@ void readRows(PngState& state, int width, int height, int passes) {
 
 } // namespace
 
-Result<QImage> decodePng(const QByteArray& bytes, QSize shownAt) {
+Result<Raster> decodePng(const QByteArray& bytes, QSize shownAt) {
     auto state = std::make_unique<PngState>();
     state->bytes = &bytes;
     state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state.get(), failed, warned);
@@ -142,12 +142,11 @@ Result<QImage> decodePng(const QByteArray& bytes, QSize shownAt) {
                                  .arg(width)
                                  .arg(height)
                                  .arg(limits::maxWholeDecodedPixels));
-        state->whole = QImage(own, QImage::Format_ARGB32);
+        state->whole = Raster(own.width(), own.height());
         if (state->whole.isNull())
             return makeError(
                 ErrorCause::LimitExceeded,
                 QStringLiteral("%1: there is not enough memory for the picture").arg(kind));
-        state->whole.fill(Qt::transparent);
     } else {
         state->reducer = std::make_unique<RowReducer>(own, reducedSize(own, shownAt));
         state->row.resize(width);
@@ -164,26 +163,29 @@ Result<QImage> decodePng(const QByteArray& bytes, QSize shownAt) {
     const bool complete = state->rowsRead == int(height) && state->error[0] == '\0';
     const bool opaque = !state->hasAlpha && complete;
 
+    const auto keptAs = [opaque](Raster decoded) {
+        decoded.setOpaque(opaque);
+        return decoded;
+    };
     if (passes <= 1)
-        return rasterrows::kept(state->reducer->finish(), opaque);
+        return keptAs(state->reducer->finish());
 
     // An interlaced picture, read whole: premultiplied in place, then reduced row by row.
-    QImage whole = std::move(state->whole);
+    Raster whole = std::move(state->whole);
     state.reset();
     for (int y = 0; y < whole.height(); ++y)
-        rasterrows::premultiply(reinterpret_cast<quint32*>(whole.scanLine(y)), whole.width());
-    whole.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        rasterrows::premultiply(whole.row(y), whole.width());
     const QSize target = reducedSize(own, shownAt);
     if (target == own)
-        return rasterrows::kept(std::move(whole), opaque);
+        return keptAs(std::move(whole));
     RowReducer reducer(own, target);
     if (!reducer.ready())
         return makeError(
             ErrorCause::LimitExceeded,
             QStringLiteral("%1: there is not enough memory for the picture").arg(kind));
     for (int y = 0; y < whole.height(); ++y)
-        reducer.addRow(reinterpret_cast<const quint32*>(whole.constScanLine(y)));
-    return rasterrows::kept(reducer.finish(), opaque);
+        reducer.addRow(whole.row(y));
+    return keptAs(reducer.finish());
 }
 
 } // namespace deck

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "../../Result.h"
+#include "Raster.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QSize>
 
 namespace deck {
@@ -14,6 +14,6 @@ namespace deck {
 // picture larger than `shownAt` is reduced to it while its rows are read (see RowReducer), so
 // that it is never held at its own size; interlaced pictures, whose rows come in passes, are
 // read whole first, within limits::maxWholeDecodedPixels.
-Result<QImage> decodePng(const QByteArray& bytes, QSize shownAt);
+Result<Raster> decodePng(const QByteArray& bytes, QSize shownAt);
 
 } // namespace deck

@@ -4,13 +4,13 @@
 
 namespace deck::rasterrows {
 
-void premultiply(quint32* row, int width) {
+void premultiply(std::uint32_t* row, int width) {
     for (int x = 0; x < width; ++x) {
-        const quint32 pixel = row[x];
-        const quint32 alpha = pixel >> 24;
+        const std::uint32_t pixel = row[x];
+        const std::uint32_t alpha = pixel >> 24;
         if (alpha == 255)
             continue;
-        auto scaled = [alpha](quint32 value) { return (value * alpha + 127) / 255; };
+        auto scaled = [alpha](std::uint32_t value) { return (value * alpha + 127) / 255; };
         row[x] = alpha << 24 | scaled((pixel >> 16) & 0xFF) << 16 |
                  scaled((pixel >> 8) & 0xFF) << 8 | scaled(pixel & 0xFF);
     }
@@ -29,12 +29,6 @@ std::optional<Error> passesPixelBound(const QString& kind, std::int64_t width,
                              .arg(height)
                              .arg(limits::maxImagePixels));
     return std::nullopt;
-}
-
-QImage kept(QImage image, bool opaque) {
-    if (opaque && image.format() == QImage::Format_ARGB32_Premultiplied)
-        return std::move(image).convertToFormat(QImage::Format_RGB32);
-    return image;
 }
 
 Error noRows(const QString& kind, const QString& reason) {

@@ -2,7 +2,6 @@
 
 #include "../../Result.h"
 
-#include <QImage>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -12,15 +11,11 @@
 namespace deck::rasterrows {
 
 // Brings a row of straight (not premultiplied) ARGB32 pixels to premultiplied ARGB32.
-void premultiply(quint32* row, int width);
+void premultiply(std::uint32_t* row, int width);
 
 // The pixel bound checked on a size read from a picture's own header, before anything of that
 // size is allocated.
 std::optional<Error> passesPixelBound(const QString& kind, std::int64_t width, std::int64_t height);
-
-// A decoded picture as the engine keeps it: opaque ones as RGB32 (copied onto the canvas as
-// they are), the others premultiplied.
-QImage kept(QImage image, bool opaque);
 
 // The error for a picture that held no rows at all.
 Error noRows(const QString& kind, const QString& reason);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "Raster.h"
+
 #include <QSize>
 #include <cstdint>
 #include <vector>
@@ -16,7 +17,12 @@ QSize reducedSize(QSize own, QSize shownAt);
 // the source width, and keeps them reduced to the target size: each target pixel is the
 // average of the source area it covers. Only the target picture and two rows of sums are held,
 // so a picture far larger than its target is never held whole. Rows never given stay
-// transparent. A target of the source size keeps the rows as they are.
+// transparent. A direction whose target length is the source's is not resampled; a target of
+// the source size keeps the rows as they are.
+//
+// The sums are kept in integers: each source pixel's share of a target pixel is a weight of
+// 16 fractional bits, and each target pixel's weights add up to exactly one, so a colour that
+// covers its whole area comes out unchanged.
 class RowReducer {
 public:
     RowReducer(QSize source, QSize target);
@@ -24,32 +30,38 @@ public:
     // False when the target picture could not be allocated.
     bool ready() const { return !image_.isNull(); }
     // The next source row: `source.width()` pixels.
-    void addRow(const quint32* row);
+    void addRow(const std::uint32_t* row);
     // Source rows given so far.
     int rowsGiven() const { return rowsGiven_; }
     // The target picture: rows past the last given source row are transparent.
-    QImage finish();
+    Raster finish();
 
 private:
-    struct Span {
-        int first;         // first source pixel
-        int count;         // source pixels covered
-        float firstWeight; // share of the first pixel
-        float lastWeight;  // share of the last pixel (the first one's when count is 1)
+    // Where one source pixel (or row) goes: the first target column (or row) it covers, its
+    // share of that one, and its share of the next (0 when it lies within the first).
+    struct Share {
+        int target;
+        std::uint32_t first;
+        std::uint32_t next;
     };
-    void reduceAcross(const quint32* row);
+    static std::vector<Share> sharesOf(int source, int target);
+    void reduceAcross(const std::uint32_t* row);
+    void addAcross(const Share& share);
     void emitRow();
 
     QSize source_;
-    QImage image_;
-    std::vector<Span> spans_;
-    std::vector<float> across_; // the current source row, reduced across
-    std::vector<float> sums_;   // the current target row's weighted sums
-    double rowsPerTarget_ = 1;
-    float areaScale_ = 1;
+    Raster image_;
+    std::vector<Share> columns_; // per source column; empty when the width stays
+    std::vector<Share> rows_;    // per source row; empty when the height stays
+    // The current source row reduced across: four channel lanes a target column (in the order
+    // the .cpp file's lane constants give), 16 fractional bits, with one spare column for the
+    // last pixel's empty share of the next.
+    std::vector<std::uint32_t> across_;
+    std::vector<std::uint32_t> sums_;     // the current target row's weighted sums
+    std::vector<std::uint32_t> nextSums_; // the next target row's, begun by a straddling row
     int rowsGiven_ = 0;
     int targetRow_ = 0;
-    double sumWeight_ = 0;
+    bool pending_ = false; // whether sums_ holds anything
 };
 
 } // namespace deck
