@@ -98,18 +98,18 @@ QImage alphaOf(const QImage& content) {
 }
 
 // A layer of `colour` wherever `alpha` covers, premultiplied.
-QImage colouredLayer(const QImage& alpha, const QColor& colour) {
+QImage colouredLayer(const QImage& alpha, const Colour& colour) {
     QImage layer(alpha.size(), QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull())
         return layer;
-    const int colourAlpha = colour.alpha();
+    const int colourAlpha = colour.alpha8();
     for (int y = 0; y < alpha.height(); ++y) {
         const uchar* in = alpha.constScanLine(y);
         auto* out = reinterpret_cast<QRgb*>(layer.scanLine(y));
         for (int x = 0; x < alpha.width(); ++x) {
             const int a = in[x] * colourAlpha / 255;
-            out[x] =
-                qRgba(colour.red() * a / 255, colour.green() * a / 255, colour.blue() * a / 255, a);
+            out[x] = qRgba(colour.red8() * a / 255, colour.green8() * a / 255,
+                           colour.blue8() * a / 255, a);
         }
     }
     return layer;

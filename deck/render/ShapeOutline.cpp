@@ -1,5 +1,7 @@
 #include "ShapeOutline.h"
 
+#include "ToolkitColour.h"
+
 #include <QPen>
 #include <algorithm>
 #include <cmath>
@@ -104,7 +106,7 @@ double usableWidth(const ShapeOutline& outline) {
 } // namespace
 
 double outlineReach(const std::optional<ShapeOutline>& outline) {
-    if (!outline || !outline->colour.isValid() || outline->colour.alpha() == 0)
+    if (!outline || outline->colour.alpha8() == 0)
         return 0;
     return usableWidth(*outline) / 2;
 }
@@ -112,7 +114,7 @@ double outlineReach(const std::optional<ShapeOutline>& outline) {
 void drawOutline(QPainter& painter, const ShapeOutline& outline, const QRectF& box,
                  const QTransform& toDevice, const QPainterPath& geometry) {
     const double width = usableWidth(outline);
-    if (!(width > 0) || !outline.colour.isValid() || outline.colour.alpha() == 0)
+    if (!(width > 0) || outline.colour.alpha8() == 0)
         return;
     QPainterPath path = geometry;
     if (path.isEmpty())
@@ -133,7 +135,7 @@ void drawOutline(QPainter& painter, const ShapeOutline& outline, const QRectF& b
         scaled.translate(centre.x(), centre.y());
         scaled.scale(grownWidth / box.width(), grownHeight / box.height());
         scaled.translate(-centre.x(), -centre.y());
-        QPen pen(outline.colour, strip.width * width);
+        QPen pen(toQColor(outline.colour), strip.width * width);
         pen.setJoinStyle(joinOf(outline.join));
         pen.setMiterLimit(std::isfinite(outline.miterLimit) ? std::max(1.0, outline.miterLimit)
                                                             : 8.0);
