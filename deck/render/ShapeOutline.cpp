@@ -11,7 +11,6 @@ namespace deck {
 
 namespace {
 
-constexpr double maxWidth = 1e5;
 constexpr double minDashLength = 0.01;
 
 // One of the parallel lines of a compound line: its centre's distance outside the box's
@@ -99,21 +98,11 @@ Qt::PenCapStyle capOf(LineCap cap) {
     return Qt::FlatCap;
 }
 
-double usableWidth(const ShapeOutline& outline) {
-    return std::isfinite(outline.width) ? std::clamp(outline.width, 0.0, maxWidth) : 0.0;
-}
-
 } // namespace
-
-double outlineReach(const std::optional<ShapeOutline>& outline) {
-    if (!outline || outline->colour.alpha8() == 0)
-        return 0;
-    return usableWidth(*outline) / 2;
-}
 
 void drawOutline(QPainter& painter, const ShapeOutline& outline, const QRectF& box,
                  const QTransform& toDevice, const QPainterPath& geometry) {
-    const double width = usableWidth(outline);
+    const double width = drawnOutlineWidth(outline);
     if (!(width > 0) || outline.colour.alpha8() == 0)
         return;
     QPainterPath path = geometry;
