@@ -96,9 +96,12 @@ void ColourTest::hslOfChannelsIsTheToolkits() {
 }
 
 void ColourTest::channelsOfHslAreTheToolkits() {
-    for (int hue = 0; hue <= deck::HslColour::fullTurn; hue += 7)
-        for (int saturation : steps(65535, 4369))
-            for (int lightness : steps(65535, 2341)) {
+    // Every hue; among the lightnesses some so dark that a channel lands one step above none.
+    QList<int> lightnesses = steps(65535, 4681);
+    lightnesses << 1 << 100 << 2341;
+    for (int hue = 0; hue <= deck::HslColour::fullTurn; ++hue)
+        for (int saturation : steps(65535, 8191))
+            for (int lightness : lightnesses) {
                 const float h = hue / float(deck::HslColour::fullTurn);
                 const float s = saturation / 65535.0f;
                 const float l = lightness / 65535.0f;
