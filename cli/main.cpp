@@ -1,6 +1,6 @@
 // slidelifter-cli: reads the command line; prints help and version, lists presentations, and
-// hands extraction to the extraction program beside it. It starts no GUI application and links
-// neither the widgets nor the SVG drawing, so the commands that draw nothing start quickly.
+// hands extraction to the extraction program beside it. It links Qt Core and no other part of
+// the toolkit, so the commands that draw nothing start quickly.
 
 #include "ExtractionProgram.h"
 #include "InputFiles.h"
