@@ -65,6 +65,8 @@ class ZipArchiveTest : public QObject {
 private slots:
     void readsEntries_data();
     void readsEntries();
+    void readsDeflatedDataWhoseSizeLies_data();
+    void readsDeflatedDataWhoseSizeLies();
     void refusesDamage_data();
     void refusesDamage();
 
@@ -115,6 +117,16 @@ void ZipArchiveTest::readsEntries_data() {
             << spoiled(layout) << QStringList{"a.xml", "b.png"} << QByteArrayList{large, small};
     }
     QTest::newRow("empty archive") << spoiled({}) << QStringList{} << QByteArrayList{};
+    {
+        // Some writers put the low bits of a count into the end record.
+        ZipLayout layout;
+        layout.entries = {{"a.xml", large}, {"b.png", small, 0}};
+        layout.zip64End = true;
+        QTest::newRow("ZIP64 end record over an end record with other values")
+            << spoiled(layout,
+                       [](LaidOut& out) { zipfixtures::put16(out.bytes, out.endOffset + 10, 5); })
+            << QStringList{"a.xml", "b.png"} << QByteArrayList{large, small};
+    }
     {
         ZipLayout layout;
         layout.entries = {{"ppt/", {}, 0}, {"ppt/media/", {}, 0}, {"ppt/a.xml", small}};
@@ -196,6 +208,26 @@ void ZipArchiveTest::readsEntries() {
     QCOMPARE(unpacked, contents);
 }
 
+void ZipArchiveTest::readsDeflatedDataWhoseSizeLies_data() {
+    QTest::addColumn<qint64>("declared");
+    QTest::newRow("declared larger than the data") << qint64(3100);
+    QTest::newRow("declared smaller than the data") << qint64(2900);
+}
+
+void ZipArchiveTest::readsDeflatedDataWhoseSizeLies() {
+    // Inflated data whose CRC-32 fits is read as it is; the declared size only guided the limits.
+    QFETCH(qint64, declared);
+    ZipLayout layout = twoEntries();
+    layout.entries[0].declaredSize = std::uint64_t(declared);
+    auto archive = ZipArchive::open(write(spoiled(layout)), {});
+    QVERIFY(archive.ok());
+    const auto& entry = (*archive)->entries().front();
+    QCOMPARE(entry.size, declared);
+    auto bytes = (*archive)->read(entry, INT64_MAX);
+    QVERIFY2(bytes.ok(), qPrintable(bytes.ok() ? QString() : bytes.error().detail));
+    QCOMPARE(*bytes, layout.entries[0].data);
+}
+
 void ZipArchiveTest::refusesDamage_data() {
     QTest::addColumn<QByteArray>("zip");
     QTest::addColumn<bool>("whenOpened"); // or else when the first entry is read
@@ -222,12 +254,6 @@ void ZipArchiveTest::refusesDamage_data() {
         change(layout.entries[0]);
         return spoiled(layout);
     };
-    QTest::newRow("declared size larger than the data")
-        << withFirst([](RawEntry& entry) { entry.declaredSize = 3100; }) << false
-        << ErrorCause::Damaged;
-    QTest::newRow("declared size smaller than the data")
-        << withFirst([](RawEntry& entry) { entry.declaredSize = 2900; }) << false
-        << ErrorCause::Damaged;
     QTest::newRow("stored entry declared larger than its data") << withFirst([](RawEntry& entry) {
         entry.method = 0;
         entry.declaredSize = 3100;
@@ -295,9 +321,6 @@ void ZipArchiveTest::refusesDamage_data() {
 
     ZipLayout zip64 = twoEntries();
     zip64.zip64End = true;
-    QTest::newRow("end records disagree") << spoiled(zip64, [](LaidOut& out) {
-        zipfixtures::put16(out.bytes, out.endOffset + 10, 5);
-    }) << true << ErrorCause::Damaged;
     QTest::newRow("ZIP64 end record missing") << spoiled(zip64, [](LaidOut& out) {
         zipfixtures::put32(out.bytes, out.endOffset - 12, 7);
     }) << true << ErrorCause::Damaged;

@@ -50,20 +50,6 @@ bool startsLikeZip(PositionedFile& file) {
                                 field32(head.constData()) == endRecordSignature);
 }
 
-// A ZIP64 end record holds the values the end record marks as too large for it; where the end
-// record holds a value itself, both must agree.
-bool agree(const EndValues& end, const EndValues& zip64) {
-    const auto same16 = [](std::uint64_t small, std::uint64_t large) {
-        return small == zip64Marker16 || small == large;
-    };
-    const auto same32 = [](std::uint64_t small, std::uint64_t large) {
-        return small == zip64Marker32 || small == large;
-    };
-    return same16(end.disk, zip64.disk) && same16(end.directoryDisk, zip64.directoryDisk) &&
-           same16(end.countOnDisk, zip64.countOnDisk) && same16(end.count, zip64.count) &&
-           same32(end.size, zip64.size) && same32(end.offset, zip64.offset);
-}
-
 Error damaged(const QString& why) {
     return makeError(ErrorCause::Damaged,
                      QStringLiteral("the zip directory is unreadable: ") + why);
@@ -105,10 +91,9 @@ Result<DirectoryLocation> locateDirectory(PositionedFile& file) {
         const QByteArray record = file.readAt(zip64Offset, zip64EndRecordBytes);
         if (record.isEmpty() || field32(record.constData()) != zip64EndRecordSignature)
             return damaged(QStringLiteral("its ZIP64 end record is missing"));
-        const EndValues zip64 = zip64EndValues(record.constData());
-        if (!agree(values, zip64))
-            return damaged(QStringLiteral("its end records disagree"));
-        values = zip64;
+        // Its values stand, also where the end record holds others than the marks: some
+        // writers put the low bits of a count there.
+        values = zip64EndValues(record.constData());
         directoryLimit = zip64Offset;
     }
     if (values.disk != 0 || values.directoryDisk != 0 || values.countOnDisk != values.count)

@@ -69,6 +69,8 @@ Result<EntryStream> EntryStream::open(PositionedFile& file, const CentralRecord&
         record.localOffset + localHeaderBytes + field16(local + 26) + field16(local + 28);
     if (dataOffset > record.dataLimit || record.packedSize > record.dataLimit - dataOffset)
         return stream.damaged(QStringLiteral("its data runs past the space of the entry"));
+    if (record.method == methodStored && record.size != record.packedSize)
+        return stream.damaged(QStringLiteral("it is stored, yet its sizes differ"));
     stream.packedOffset_ = dataOffset;
     if (record.method == methodDeflated) {
         stream.inflater_.reset(new z_stream_s{});
@@ -90,7 +92,6 @@ Result<std::int64_t> EntryStream::read(char* out, std::int64_t capacity) {
         return got;
     if (*got == 0)
         return finish();
-    unpacked_ += std::uint64_t(*got);
     crc_ = std::uint32_t(crc32(crc_, reinterpret_cast<const Bytef*>(out), uInt(*got)));
     return got;
 }
@@ -138,10 +139,6 @@ Result<std::int64_t> EntryStream::readDeflated(char* out, std::int64_t capacity)
 
 Result<std::int64_t> EntryStream::finish() {
     ended_ = true;
-    if (unpacked_ != record_.size)
-        return damaged(QStringLiteral("it unpacks to %1 bytes, not the %2 its directory says")
-                           .arg(unpacked_)
-                           .arg(record_.size));
     if (crc_ != record_.crc)
         return damaged(QStringLiteral("its CRC-32 does not match"));
     return std::int64_t(0);
