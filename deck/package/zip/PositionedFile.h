@@ -13,8 +13,9 @@ class PositionedFile {
 public:
     explicit PositionedFile(const QString& path) : file_(path) {}
 
-    bool open() { return file_.open(QIODevice::ReadOnly); }
-    std::int64_t size() const { return file_.size(); }
+    bool open();
+    // The size when the file was opened.
+    std::int64_t size() const { return size_; }
 
     // Exactly length bytes from offset into out, or false.
     bool readAt(std::uint64_t offset, char* out, std::int64_t length);
@@ -22,7 +23,10 @@ public:
     QByteArray readAt(std::uint64_t offset, std::int64_t length);
 
 private:
+    bool holds(std::uint64_t offset, std::int64_t length) const;
+
     QFile file_;
+    std::int64_t size_ = 0;
 };
 
 } // namespace deck::package::zip
