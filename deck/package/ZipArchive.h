@@ -19,7 +19,7 @@ namespace deck::package {
 class ZipArchive {
 public:
     struct Entry {
-        QString name;            // as stored in the zip
+        QString name;            // as the zip names it (see zip/EntryName.h)
         std::uint64_t index = 0; // its record in the central directory
         std::int64_t size = 0;   // unpacked size the zip declares
         std::int64_t packedSize = 0;
