@@ -129,16 +129,21 @@ deck::Shape effectShape(const QString& kind, double reach) {
     if (all || kind == QLatin1String("outline")) {
         deck::ShapeOutline outline;
         outline.width = reach / 10;
-        outline.colour = QColor(200, 0, 0);
+        outline.colour = deck::Colour::fromRgb8(200, 0, 0);
         outline.dash = deck::LineDash::Dash;
         outline.compound = deck::LineCompound::Triple;
         shape.outline = outline;
     }
     if (all || kind == QLatin1String("shadow"))
-        shape.effects.outerShadow = deck::ShadowEffect{
-            reach, reach / 2, 45, 1, 1, deck::EffectAlign::Bottom, QColor(0, 0, 0, 100)};
+        shape.effects.outerShadow = deck::ShadowEffect{reach,
+                                                       reach / 2,
+                                                       45,
+                                                       1,
+                                                       1,
+                                                       deck::EffectAlign::Bottom,
+                                                       deck::Colour::fromRgb8(0, 0, 0, 100)};
     if (all || kind == QLatin1String("glow"))
-        shape.effects.glow = deck::GlowEffect{reach, QColor(255, 255, 0, 120)};
+        shape.effects.glow = deck::GlowEffect{reach, deck::Colour::fromRgb8(255, 255, 0, 120)};
     if (all || kind == QLatin1String("soft-edges"))
         shape.effects.softEdgeRadius = reach;
     if (all || kind == QLatin1String("reflection")) {

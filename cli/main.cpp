@@ -1,8 +1,8 @@
 // slidelifter-cli: reads the command line; prints help and version, lists presentations, and
-// makes the extractions that need no drawing toolkit: stored files as they are, and BMP and
-// JPEG copies of plain pictures (reduced to their box, nothing drawn around them). Any other
-// extraction goes to the extraction program beside it. It starts no GUI application and loads
-// none of the toolkit's drawing side, so these commands start quickly.
+// makes the extractions that need no drawing: stored files as they are, and BMP and JPEG
+// copies of plain pictures (reduced to their box, nothing drawn around them). Any other
+// extraction goes to the extraction program beside it. It links Qt Core and no other part of
+// the toolkit, so these commands start quickly.
 
 #include "ExtractCommand.h"
 #include "ExtractionProgram.h"

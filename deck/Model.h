@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Colour.h"
+
 #include <QByteArray>
-#include <QColor>
 #include <QRectF>
 #include <QString>
 #include <memory>
@@ -64,8 +65,8 @@ struct ColourEffect {
         Temperature,            // amount: colour temperature in kelvin (6500 keeps it)
     };
     Kind kind = Kind::Grayscale;
-    QColor first;
-    QColor second;
+    Colour first;
+    Colour second;
     double amount = 0;
     double secondAmount = 0;
     double thirdAmount = 0;
@@ -74,15 +75,15 @@ struct ColourEffect {
 
 struct GradientStop {
     double position = 0; // 0 ... 1
-    QColor colour;
+    Colour colour;
 };
 
 // The shape's own fill, shown through the transparent parts of its picture.
 struct ShapeFill {
     enum class Kind { None, Solid, LinearGradient, RadialGradient, Pattern };
     Kind kind = Kind::None;
-    QColor colour;                   // solid; pattern foreground
-    QColor background;               // pattern background
+    Colour colour;                   // solid; pattern foreground
+    Colour background;               // pattern background
     QString pattern;                 // preset pattern name ("pct50", "horz", ...)
     std::vector<GradientStop> stops; // gradients, by position
     double angleDegrees = 0;         // linear gradients, clockwise from left-to-right
@@ -132,7 +133,8 @@ struct ShapeGeometry {
 // ---- end of colour effects, fill and geometry ----
 
 // ---- Outline and effects drawn around a shape's picture ----------------------------------
-// Lengths are pixels at 96 dpi, angles degrees clockwise from the x axis, colours carry alpha.
+// Lengths are pixels at 96 dpi, angles degrees clockwise from the x axis, colours carry alpha
+// (opaque black unless set).
 
 // Dash patterns of an outline; Custom takes ShapeOutline::customDash.
 enum class LineDash {
@@ -157,7 +159,7 @@ enum class LineCap { Flat, Round, Square };
 // The shape's line, centred on the edge of its box (half of it outside).
 struct ShapeOutline {
     double width = 0;
-    QColor colour;
+    Colour colour;
     LineDash dash = LineDash::Solid;
     // Dash and space lengths in multiples of the line's width, alternating, for Custom.
     std::vector<double> customDash;
@@ -189,13 +191,13 @@ struct ShadowEffect {
     double scaleX = 1;
     double scaleY = 1;
     EffectAlign align = EffectAlign::Bottom;
-    QColor colour{0, 0, 0, 255};
+    Colour colour;
 };
 
 // A soft halo of `colour` reaching `radius` beyond the shape's outline.
 struct GlowEffect {
     double radius = 0;
-    QColor colour;
+    Colour colour;
 };
 
 // A mirrored copy of the shape that fades from startAlpha at startPosition to endAlpha at

@@ -1,5 +1,8 @@
 #include "BmpEncoding.h"
 
+#include "ReplaceFile.h"
+#include "platform/AppError.h"
+
 #include <QBuffer>
 #include <QtEndian>
 #include <bit>
@@ -108,4 +111,18 @@ QByteArray encodeBmp(const deck::RasterView& picture) {
     if (!writeBmp(buffer, picture))
         return {};
     return bytes;
+}
+
+void SaveBMP(const deck::RasterView& image, const QString& fileName) {
+    if (image.isNull())
+        throw AppError(481, QStringLiteral("Invalid picture: there is no picture to write to ") +
+                                fileName);
+    if (!fitsBmp(image.width, image.height))
+        throw AppError(6, QStringLiteral("Overflow: the picture is too large for a BMP file: ") +
+                              fileName);
+    const ReplaceOutcome outcome =
+        replaceFile(fileName, [&](QIODevice& device) { return writeBmp(device, image); });
+    if (!outcome.ok())
+        throw AppError(75, QStringLiteral("Path/File access error: cannot write ") + fileName +
+                               QStringLiteral(" (") + outcome.reason + QLatin1Char(')'));
 }

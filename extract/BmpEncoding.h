@@ -3,6 +3,7 @@
 #include "deck/render/codec/Raster.h"
 
 #include <QByteArray>
+#include <QString>
 
 class QIODevice;
 
@@ -16,3 +17,8 @@ bool fitsBmp(int width, int height);
 bool writeBmp(QIODevice& device, const deck::RasterView& picture);
 // The same bytes in memory; empty when writeBmp would fail.
 QByteArray encodeBmp(const deck::RasterView& picture);
+
+// Writes the picture's colours as a BMP file under the file name, replacing a file of that name
+// whole. Throws AppError when it cannot be done: 481 for a null picture, 6 for one too large
+// for the format, 75 when the file cannot be written.
+void SaveBMP(const deck::RasterView& image, const QString& fileName);

@@ -1,8 +1,6 @@
 #include "BmpWriter.h"
 
 #include "ImageView.h"
-#include "ReplaceFile.h"
-#include "platform/AppError.h"
 
 namespace {
 
@@ -27,15 +25,5 @@ QByteArray encodeBmp(const QImage& image) {
 }
 
 void SaveBMP(const QImage& image, const QString& fileName) {
-    if (image.isNull())
-        throw AppError(481, QStringLiteral("Invalid picture: there is no picture to write to ") +
-                                fileName);
-    if (!fitsBmp(image.width(), image.height()))
-        throw AppError(6, QStringLiteral("Overflow: the picture is too large for a BMP file: ") +
-                              fileName);
-    const ReplaceOutcome outcome =
-        replaceFile(fileName, [&](QIODevice& device) { return writeBmp(device, image); });
-    if (!outcome.ok())
-        throw AppError(75, QStringLiteral("Path/File access error: cannot write ") + fileName +
-                               QStringLiteral(" (") + outcome.reason + QLatin1Char(')'));
+    SaveBMP(image.isNull() ? deck::RasterView() : viewOf(rgbOf(image)), fileName);
 }

@@ -1,5 +1,9 @@
 #include "JpegEncoding.h"
 
+#include "ReplaceFile.h"
+#include "platform/AppError.h"
+
+#include <QIODevice>
 #include <bit>
 #include <memory>
 #include <turbojpeg.h>
@@ -13,6 +17,20 @@ struct CompressorDeleter {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
 using Compressor = std::unique_ptr<void, CompressorDeleter>;
+
+int statusOf(ReplaceOutcome::Failure failure) {
+    switch (failure) {
+    case ReplaceOutcome::Failure::None:
+        return jpegstatus::Ok;
+    case ReplaceOutcome::Failure::FolderMissing:
+        return jpegstatus::FileNotFound;
+    case ReplaceOutcome::Failure::CannotCreate:
+    case ReplaceOutcome::Failure::CannotWrite:
+    case ReplaceOutcome::Failure::CannotReplace:
+        break;
+    }
+    return jpegstatus::Win32Error;
+}
 
 } // namespace
 
@@ -49,4 +67,25 @@ JpegEncoding encodeJpeg(const deck::RasterView& picture, int quality) {
         encoding.bytes = QByteArray(reinterpret_cast<const char*>(output), qsizetype(outputSize));
     tjFree(output);
     return encoding;
+}
+
+void saveJpegEncoding(const JpegEncoding& encoding, const QString& fileName) {
+    int status = encoding.status;
+    QString cause;
+    if (status == jpegstatus::Ok) {
+        const ReplaceOutcome outcome = replaceFile(fileName, [&](QIODevice& device) {
+            return device.write(encoding.bytes) == encoding.bytes.size();
+        });
+        status = statusOf(outcome.failure);
+        if (status == jpegstatus::Win32Error)
+            cause = outcome.reason;
+    }
+    if (status == jpegstatus::Ok)
+        return;
+    QString description =
+        QStringLiteral("Cannot save the image. GDI+ Error:") + QString::number(status);
+    // A failure of the system names its cause, such as "No space left on device".
+    if (!cause.isEmpty())
+        description += QStringLiteral(" (") + cause + QLatin1Char(')');
+    throw AppError(5, description);
 }

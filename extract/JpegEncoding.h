@@ -3,6 +3,7 @@
 #include "deck/render/codec/Raster.h"
 
 #include <QByteArray>
+#include <QString>
 
 // Status numbers of the JPEG writer. Its failure message keeps the wording of the Windows
 // imaging library ("GDI+ Error:" and a number), so the numbers follow that library's status
@@ -33,3 +34,9 @@ int jpegRefusal(int width, int height, int quality);
 // view. A premultiplied view is refused as an invalid parameter (its colours would need
 // dividing by alpha first).
 JpegEncoding encodeJpeg(const deck::RasterView& picture, int quality);
+
+// Writes an encoding as a JPEG file, replacing a file of that name whole. Throws
+// AppError(5, "Cannot save the image. GDI+ Error:" + status) when the encoding failed or the
+// file cannot be written; when the file could not be created, written or put in place, the
+// system's cause follows in brackets.
+void saveJpegEncoding(const JpegEncoding& encoding, const QString& fileName);

@@ -2,6 +2,8 @@
 
 #include "PackageLimits.h"
 #include "deck/Result.h"
+#include "zip/CentralDirectory.h"
+#include "zip/PositionedFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,25 +11,22 @@
 #include <memory>
 #include <vector>
 
-struct zip;
-
 namespace deck::package {
 
-// A zip file read through libzip within the package limits. Every read is counted against the
-// limits, and an entry is unpacked in chunks so that a lying or hostile entry stops at the limit
-// instead of filling memory.
+// A zip file read within the package limits, by positioned reads of its directory and entries.
+// Every read is counted against the limits, and an entry is unpacked in chunks so that a lying or
+// hostile entry stops at the limit instead of filling memory.
 class ZipArchive {
 public:
     struct Entry {
-        QString name;            // as stored in the zip
-        std::uint64_t index = 0; // libzip's index
+        QString name;            // as the zip names it (see zip/EntryName.h)
+        std::uint64_t index = 0; // its record in the central directory
         std::int64_t size = 0;   // unpacked size the zip declares
         std::int64_t packedSize = 0;
     };
 
     static Result<std::unique_ptr<ZipArchive>> open(const QString& path,
                                                     const PackageLimits& limits);
-    ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
@@ -41,9 +40,10 @@ public:
     std::int64_t unpackedBytes() const { return unpacked_; }
 
 private:
-    ZipArchive(zip* archive, PackageLimits limits);
+    ZipArchive(const QString& path, PackageLimits limits);
 
-    zip* zip_;
+    zip::PositionedFile file_;
+    std::vector<zip::CentralRecord> records_;
     PackageLimits limits_;
     std::vector<Entry> entries_;
     std::int64_t unpacked_ = 0;

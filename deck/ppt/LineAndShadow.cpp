@@ -19,8 +19,8 @@ constexpr qint32 defaultShadowOffset = 25400;
 constexpr quint32 defaultShadowColour = 0x808080;
 
 // An OfficeArtCOLORREF; black where it names no colour the engine knows.
-QColor colourOf(quint32 value) {
-    return colourOfReference(value).value_or(QColor(Qt::black));
+Colour colourOf(quint32 value) {
+    return colourOfReference(value).value_or(Colour::fromRgb24(0x000000));
 }
 
 double opacityOf(const ShapeProperties& properties, quint16 id) {

@@ -2,7 +2,6 @@
 
 #include "ColourReference.h"
 
-#include <QColor>
 #include <algorithm>
 
 namespace deck::ppt {
@@ -17,7 +16,7 @@ constexpr int fillFilledBit = 4;
 constexpr quint32 fillTypeSolid = 0;
 
 // The colour of an OfficeArtCOLORREF property, when it names one.
-std::optional<QColor> plainColour(std::optional<quint32> reference) {
+std::optional<Colour> plainColour(std::optional<quint32> reference) {
     return reference ? colourOfReference(*reference) : std::nullopt;
 }
 
@@ -42,7 +41,8 @@ std::vector<ColourEffect> pictureEffects(const ShapeProperties& properties) {
         ColourEffect change;
         change.kind = Kind::ColourChange;
         change.first = *transparent;
-        change.second = QColor(transparent->red(), transparent->green(), transparent->blue(), 0);
+        change.second = *transparent;
+        change.second.alpha = 0;
         effects.push_back(change);
     }
     const double contrast = properties.signedValue(pid::pictureContrast).value_or(0x10000);

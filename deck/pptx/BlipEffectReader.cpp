@@ -16,7 +16,7 @@ bool is(pugi::xml_node node, const char* local) {
     return std::strcmp(package::localName(node.name()), local) == 0;
 }
 
-std::optional<QColor> nthColour(pugi::xml_node parent, int index, const ColourScheme& scheme) {
+std::optional<Colour> nthColour(pugi::xml_node parent, int index, const ColourScheme& scheme) {
     int seen = 0;
     for (pugi::xml_node child : parent.children()) {
         if (!isColourElement(child))
@@ -35,7 +35,7 @@ std::optional<ColourEffect> blipEffect(pugi::xml_node element, const ColourSchem
         effect.amount = drawingNumber(element, "amt", percent) / percent;
     } else if (is(element, "alphaInv")) {
         effect.kind = Kind::AlphaInverse;
-        effect.first = colourIn(element, scheme).value_or(QColor(Qt::black));
+        effect.first = colourIn(element, scheme).value_or(Colour::fromRgb24(0x000000));
     } else if (is(element, "biLevel")) {
         effect.kind = Kind::BiLevel;
         effect.amount = drawingNumber(element, "thresh", 50000) / percent;

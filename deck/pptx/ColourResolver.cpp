@@ -1,5 +1,7 @@
 #include "ColourResolver.h"
 
+#include "PresetColours.h"
+#include "deck/HslColour.h"
 #include "deck/package/Xml.h"
 
 #include <algorithm>
@@ -13,25 +15,13 @@ namespace {
 constexpr double percent = 100000.0;    // thousandths of a percent in a fraction
 constexpr double degreeUnits = 60000.0; // 60000ths of a degree in a degree
 
-QColor fromHex(const char* text) {
+std::optional<Colour> fromHex(const char* text) {
     const QString hex = QString::fromUtf8(text).trimmed();
     if (hex.size() != 6)
-        return {};
+        return std::nullopt;
     bool ok = false;
     const uint rgb = hex.toUInt(&ok, 16);
-    return ok ? QColor::fromRgb(QRgb(0xFF000000u | rgb)) : QColor();
-}
-
-// A preset colour name: the CSS names, with DrawingML's "dk", "lt" and "med" spelled out.
-QColor presetColour(const QString& name) {
-    QString spelled = name;
-    if (spelled.startsWith(QLatin1String("dk")))
-        spelled = QStringLiteral("dark") + spelled.mid(2);
-    else if (spelled.startsWith(QLatin1String("lt")))
-        spelled = QStringLiteral("light") + spelled.mid(2);
-    else if (spelled.startsWith(QLatin1String("med")))
-        spelled = QStringLiteral("medium") + spelled.mid(3);
-    return QColor::fromString(spelled.toLower());
+    return ok ? std::optional(Colour::fromRgb24(rgb)) : std::nullopt;
 }
 
 // sRGB channel to linear light and back: shade and tint work in linear light.
@@ -43,73 +33,78 @@ double toGamma(double channel) {
     return channel <= 0.0031308 ? channel * 12.92 : 1.055 * std::pow(channel, 1 / 2.4) - 0.055;
 }
 
+Colour withChannels(double red, double green, double blue, float alpha) {
+    return Colour::fromFractions(float(std::clamp(red, 0.0, 1.0)),
+                                 float(std::clamp(green, 0.0, 1.0)),
+                                 float(std::clamp(blue, 0.0, 1.0)), alpha);
+}
+
+// Hue in degrees, saturation and lightness as the modifiers change them.
 struct Hsl {
-    double hue; // degrees
+    double hue;
     double saturation;
     double lightness;
 };
 
-Hsl toHsl(const QColor& colour) {
-    const QColor hsl = colour.toHsl();
-    return {std::max(0.0, double(hsl.hslHueF()) * 360.0), hsl.hslSaturationF(), hsl.lightnessF()};
-}
-
-QColor fromHsl(const Hsl& hsl, float alpha) {
+HslColour hslColour(const Hsl& hsl, float alpha) {
     double hue = std::fmod(hsl.hue, 360.0);
     if (hue < 0)
         hue += 360.0;
-    return QColor::fromHslF(float(hue / 360.0), float(std::clamp(hsl.saturation, 0.0, 1.0)),
-                            float(std::clamp(hsl.lightness, 0.0, 1.0)), alpha);
-}
-
-QColor withChannels(double red, double green, double blue, float alpha) {
-    return QColor::fromRgbF(float(std::clamp(red, 0.0, 1.0)), float(std::clamp(green, 0.0, 1.0)),
-                            float(std::clamp(blue, 0.0, 1.0)), alpha);
+    return HslColour::fromFractions(float(hue / 360.0), float(std::clamp(hsl.saturation, 0.0, 1.0)),
+                                    float(std::clamp(hsl.lightness, 0.0, 1.0)), alpha);
 }
 
 // Applies one modifier element to the colour; unknown elements leave it as it is.
-QColor modified(QColor colour, pugi::xml_node modifier) {
+void modify(WorkingColour& colour, pugi::xml_node modifier) {
     const char* name = package::localName(modifier.name());
     const double value = drawingNumber(modifier, "val") / percent;
     const float alpha = colour.alphaF();
     auto is = [name](const char* wanted) { return std::strcmp(name, wanted) == 0; };
-    if (is("alpha"))
+    if (is("alpha")) {
         colour.setAlphaF(float(std::clamp(value, 0.0, 1.0)));
-    else if (is("alphaMod"))
+        return;
+    }
+    if (is("alphaMod")) {
         colour.setAlphaF(float(std::clamp(alpha * value, 0.0, 1.0)));
-    else if (is("alphaOff"))
+        return;
+    }
+    if (is("alphaOff")) {
         colour.setAlphaF(float(std::clamp(alpha + value, 0.0, 1.0)));
-    else if (is("shade") || is("tint")) {
+        return;
+    }
+    const Colour channels = colour.channels();
+    const double red = channels.redF(), green = channels.greenF(), blue = channels.blueF();
+    if (is("shade") || is("tint")) {
         // Shade darkens towards black, tint lightens towards white, both in linear light.
         const bool shade = is("shade");
         auto channel = [&](double gamma) {
             const double linear = toLinear(gamma);
             return toGamma(shade ? linear * value : 1 - (1 - linear) * value);
         };
-        colour = withChannels(channel(colour.redF()), channel(colour.greenF()),
-                              channel(colour.blueF()), alpha);
+        colour = (withChannels(channel(red), channel(green), channel(blue), alpha));
     } else if (is("inv")) {
-        colour = withChannels(1 - colour.redF(), 1 - colour.greenF(), 1 - colour.blueF(), alpha);
+        colour = (withChannels(1 - red, 1 - green, 1 - blue, alpha));
     } else if (is("gray")) {
-        const double grey = 0.3 * colour.redF() + 0.59 * colour.greenF() + 0.11 * colour.blueF();
-        colour = withChannels(grey, grey, grey, alpha);
+        const double grey = 0.3 * red + 0.59 * green + 0.11 * blue;
+        colour = (withChannels(grey, grey, grey, alpha));
     } else if (is("gamma") || is("invGamma")) {
         auto channel = [&](double c) { return is("gamma") ? toGamma(c) : toLinear(c); };
-        colour = withChannels(channel(colour.redF()), channel(colour.greenF()),
-                              channel(colour.blueF()), alpha);
+        colour = (withChannels(channel(red), channel(green), channel(blue), alpha));
     } else if (is("red") || is("redMod") || is("redOff") || is("green") || is("greenMod") ||
                is("greenOff") || is("blue") || is("blueMod") || is("blueOff")) {
-        double red = colour.redF(), green = colour.greenF(), blue = colour.blueF();
-        double& channel = name[0] == 'r' ? red : (name[0] == 'g' ? green : blue);
+        double changed[] = {red, green, blue};
+        double& channel = changed[name[0] == 'r' ? 0 : (name[0] == 'g' ? 1 : 2)];
         if (std::strstr(name, "Mod"))
             channel *= value;
         else if (std::strstr(name, "Off"))
             channel += value;
         else
             channel = value;
-        colour = withChannels(red, green, blue, alpha);
+        colour = (withChannels(changed[0], changed[1], changed[2], alpha));
     } else {
-        Hsl hsl = toHsl(colour);
+        const HslColour current = colour.hsl();
+        Hsl hsl{std::max(0.0, double(current.hueTurns())) * 360.0, current.saturationF(),
+                current.lightnessF()};
         const double degrees = drawingNumber(modifier, "val") / degreeUnits;
         if (is("comp"))
             hsl.hue += 180;
@@ -132,10 +127,15 @@ QColor modified(QColor colour, pugi::xml_node modifier) {
         else if (is("lumOff"))
             hsl.lightness += value;
         else
-            return colour;
-        colour = fromHsl(hsl, alpha);
+            return;
+        colour = hslColour(hsl, alpha);
     }
-    return colour;
+}
+
+std::optional<Colour> channelsOf(const std::optional<WorkingColour>& colour) {
+    if (colour)
+        return colour->channels();
+    return std::nullopt;
 }
 
 bool isColourName(const char* local) {
@@ -145,41 +145,39 @@ bool isColourName(const char* local) {
                        [local](const char* kind) { return std::strcmp(local, kind) == 0; });
 }
 
-std::optional<QColor> baseColour(pugi::xml_node colour, const ColourScheme& scheme,
-                                 std::optional<QColor> placeholder) {
+// The colour element's own colour, before its modifiers; `placeholder` stands for phClr. A
+// hslClr gives its hue, saturation and lightness as they are, for its modifiers to change.
+std::optional<WorkingColour> baseColour(pugi::xml_node colour, const ColourScheme& scheme,
+                                        const std::optional<WorkingColour>& placeholder) {
     const char* local = package::localName(colour.name());
     const QString value = QString::fromUtf8(colour.attribute("val").value()).trimmed();
-    if (std::strcmp(local, "srgbClr") == 0) {
-        const QColor found = fromHex(colour.attribute("val").value());
-        return found.isValid() ? std::optional(found) : std::nullopt;
-    }
+    auto working = [](const auto& found) -> std::optional<WorkingColour> {
+        if (found)
+            return *found;
+        return std::nullopt;
+    };
+    if (std::strcmp(local, "srgbClr") == 0)
+        return working(fromHex(colour.attribute("val").value()));
     if (std::strcmp(local, "sysClr") == 0) {
         // The colour the system had when the file was saved.
-        const QColor found = fromHex(colour.attribute("lastClr").value());
-        if (found.isValid())
-            return found;
-        if (value == QLatin1String("window"))
-            return QColor(Qt::white);
-        return QColor(Qt::black);
+        if (const auto found = fromHex(colour.attribute("lastClr").value()))
+            return WorkingColour(*found);
+        return WorkingColour(value == QLatin1String("window") ? Colour::fromRgb24(0xFFFFFF)
+                                                              : Colour::fromRgb24(0x000000));
     }
-    if (std::strcmp(local, "schemeClr") == 0) {
-        if (value == QLatin1String("phClr"))
-            return placeholder;
-        return scheme.named(value);
-    }
-    if (std::strcmp(local, "prstClr") == 0) {
-        const QColor found = presetColour(value);
-        return found.isValid() ? std::optional(found) : std::nullopt;
-    }
+    if (std::strcmp(local, "schemeClr") == 0)
+        return working(value == QLatin1String("phClr") ? placeholder : scheme.named(value));
+    if (std::strcmp(local, "prstClr") == 0)
+        return working(presetColour(value));
     if (std::strcmp(local, "scrgbClr") == 0)
-        return withChannels(toGamma(drawingNumber(colour, "r") / percent),
-                            toGamma(drawingNumber(colour, "g") / percent),
-                            toGamma(drawingNumber(colour, "b") / percent), 1.0f);
+        return WorkingColour(withChannels(toGamma(drawingNumber(colour, "r") / percent),
+                                          toGamma(drawingNumber(colour, "g") / percent),
+                                          toGamma(drawingNumber(colour, "b") / percent), 1.0f));
     if (std::strcmp(local, "hslClr") == 0)
-        return fromHsl({drawingNumber(colour, "hue") / degreeUnits,
-                        drawingNumber(colour, "sat") / percent,
-                        drawingNumber(colour, "lum") / percent},
-                       1.0f);
+        return WorkingColour(hslColour({drawingNumber(colour, "hue") / degreeUnits,
+                                        drawingNumber(colour, "sat") / percent,
+                                        drawingNumber(colour, "lum") / percent},
+                                       1.0f));
     return std::nullopt;
 }
 
@@ -191,7 +189,8 @@ ColourScheme ColourScheme::fromTheme(pugi::xml_node themeRoot) {
     for (pugi::xml_node entry : colours.children()) {
         const pugi::xml_node colour = entry.first_child();
         if (auto found = baseColour(colour, scheme, std::nullopt))
-            scheme.theme_[QString::fromUtf8(package::localName(entry.name()))] = *found;
+            scheme.theme_.insert_or_assign(QString::fromUtf8(package::localName(entry.name())),
+                                           *found);
     }
     return scheme;
 }
@@ -211,7 +210,7 @@ void ColourScheme::mapWith(const ColourMap& colourMap) {
         map_[name] = entry;
 }
 
-std::optional<QColor> ColourScheme::named(const QString& name) const {
+std::optional<WorkingColour> ColourScheme::named(const QString& name) const {
     const auto mapped = map_.find(name);
     const QString entry = mapped == map_.end() ? name : mapped->second;
     const auto found = theme_.find(entry);
@@ -220,14 +219,19 @@ std::optional<QColor> ColourScheme::named(const QString& name) const {
     return found->second;
 }
 
-std::optional<QColor> resolveColour(pugi::xml_node colour, const ColourScheme& scheme,
-                                    std::optional<QColor> placeholder) {
-    std::optional<QColor> resolved = baseColour(colour, scheme, placeholder);
+std::optional<WorkingColour> resolveWorkingColour(pugi::xml_node colour, const ColourScheme& scheme,
+                                                  std::optional<WorkingColour> placeholder) {
+    std::optional<WorkingColour> resolved = baseColour(colour, scheme, placeholder);
     if (!resolved)
         return std::nullopt;
     for (pugi::xml_node modifier : colour.children())
-        *resolved = modified(*resolved, modifier);
+        modify(*resolved, modifier);
     return resolved;
+}
+
+std::optional<Colour> resolveColour(pugi::xml_node colour, const ColourScheme& scheme,
+                                    std::optional<WorkingColour> placeholder) {
+    return channelsOf(resolveWorkingColour(colour, scheme, std::move(placeholder)));
 }
 
 double drawingNumber(pugi::xml_node node, const char* name, double fallback) {
@@ -249,12 +253,17 @@ bool isColourElement(pugi::xml_node node) {
     return isColourName(package::localName(node.name()));
 }
 
-std::optional<QColor> colourIn(pugi::xml_node parent, const ColourScheme& scheme,
-                               std::optional<QColor> placeholder) {
+std::optional<WorkingColour> workingColourIn(pugi::xml_node parent, const ColourScheme& scheme,
+                                             std::optional<WorkingColour> placeholder) {
     for (pugi::xml_node child : parent.children())
         if (isColourElement(child))
-            return resolveColour(child, scheme, placeholder);
+            return resolveWorkingColour(child, scheme, placeholder);
     return std::nullopt;
+}
+
+std::optional<Colour> colourIn(pugi::xml_node parent, const ColourScheme& scheme,
+                               std::optional<WorkingColour> placeholder) {
+    return channelsOf(workingColourIn(parent, scheme, std::move(placeholder)));
 }
 
 } // namespace deck::pptx

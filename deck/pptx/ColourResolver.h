@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QColor>
+#include "WorkingColour.h"
+#include "deck/Colour.h"
+
 #include <QString>
 #include <map>
 #include <optional>
@@ -24,10 +26,10 @@ public:
 
     // The colour of a scheme name as a shape refers to it ("bg1", "accent2", "dk1"); nullopt
     // when the theme does not give it.
-    std::optional<QColor> named(const QString& name) const;
+    std::optional<WorkingColour> named(const QString& name) const;
 
 private:
-    std::map<QString, QColor> theme_;
+    std::map<QString, WorkingColour> theme_;
     ColourMap map_{{QStringLiteral("bg1"), QStringLiteral("lt1")},
                    {QStringLiteral("tx1"), QStringLiteral("dk1")},
                    {QStringLiteral("bg2"), QStringLiteral("lt2")},
@@ -36,8 +38,8 @@ private:
 
 // The colour of a colour element (a:srgbClr, a:schemeClr, a:prstClr, a:sysClr, a:scrgbClr,
 // a:hslClr) after its modifiers. `placeholder` stands for a:schemeClr val="phClr".
-std::optional<QColor> resolveColour(pugi::xml_node colour, const ColourScheme& scheme,
-                                    std::optional<QColor> placeholder = std::nullopt);
+std::optional<Colour> resolveColour(pugi::xml_node colour, const ColourScheme& scheme,
+                                    std::optional<WorkingColour> placeholder = std::nullopt);
 
 // A DrawingML number attribute: plain, or a percentage written "25%" (given back in thousandths
 // of a percent, as the plain form writes it). `fallback` when missing or not a number.
@@ -47,7 +49,13 @@ double drawingNumber(pugi::xml_node node, const char* name, double fallback = 0)
 bool isColourElement(pugi::xml_node node);
 
 // The colour of the first colour element among the children of `parent`.
-std::optional<QColor> colourIn(pugi::xml_node parent, const ColourScheme& scheme,
-                               std::optional<QColor> placeholder = std::nullopt);
+std::optional<Colour> colourIn(pugi::xml_node parent, const ColourScheme& scheme,
+                               std::optional<WorkingColour> placeholder = std::nullopt);
+
+// The same colour as its modifiers left it: what a theme style's phClr stands for when this is
+// the style reference's colour.
+std::optional<WorkingColour>
+workingColourIn(pugi::xml_node parent, const ColourScheme& scheme,
+                std::optional<WorkingColour> placeholder = std::nullopt);
 
 } // namespace deck::pptx

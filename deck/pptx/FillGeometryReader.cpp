@@ -56,8 +56,10 @@ ShapeFill readShapeFill(pugi::xml_node properties, const ColourScheme& scheme) {
     } else if (pugi::xml_node pattern = properties.child("a:pattFill")) {
         fill.kind = ShapeFill::Kind::Pattern;
         fill.pattern = text(pattern, "prst");
-        fill.colour = colourIn(pattern.child("a:fgClr"), scheme).value_or(QColor(Qt::black));
-        fill.background = colourIn(pattern.child("a:bgClr"), scheme).value_or(QColor(Qt::white));
+        fill.colour =
+            colourIn(pattern.child("a:fgClr"), scheme).value_or(Colour::fromRgb24(0x000000));
+        fill.background =
+            colourIn(pattern.child("a:bgClr"), scheme).value_or(Colour::fromRgb24(0xFFFFFF));
     }
     return fill;
 }

@@ -48,10 +48,10 @@ EffectAlign alignOf(pugi::xml_node node, EffectAlign fallback) {
 // colour that "phClr" stands for inside a theme style (the style reference's colour).
 struct Colours {
     const ColourScheme& scheme;
-    std::optional<QColor> placeholder;
+    std::optional<WorkingColour> placeholder;
 
-    QColor in(pugi::xml_node parent) const {
-        return colourIn(parent, scheme, placeholder).value_or(QColor());
+    std::optional<Colour> in(pugi::xml_node parent) const {
+        return colourIn(parent, scheme, placeholder);
     }
 };
 
@@ -67,7 +67,7 @@ StyleReference referenced(pugi::xml_node reference, const std::vector<pugi::xml_
     if (!reference || index < 1 || index > (long long)list.size())
         return found;
     found.style = list[std::size_t(index - 1)];
-    found.colours.placeholder = colourIn(reference, scheme);
+    found.colours.placeholder = workingColourIn(reference, scheme);
     return found;
 }
 
@@ -87,15 +87,15 @@ bool isFill(pugi::xml_node node) {
 }
 
 // The colour a line's fill paints with: a gradient by its first stop, a pattern by its
-// foreground. Invalid for no fill.
-QColor fillColour(pugi::xml_node fill, const Colours& colours) {
+// foreground. None for no fill.
+std::optional<Colour> fillColour(pugi::xml_node fill, const Colours& colours) {
     if (named(fill, "a:solidFill"))
         return colours.in(fill);
     if (named(fill, "a:gradFill"))
         return colours.in(fill.child("a:gsLst").child("a:gs"));
     if (named(fill, "a:pattFill"))
         return colours.in(fill.child("a:fgClr"));
-    return {};
+    return std::nullopt;
 }
 
 LineDash presetDash(const char* name) {
@@ -146,11 +146,11 @@ const char* attributeOf(pugi::xml_node own, pugi::xml_node styled, const char* n
 std::optional<ShapeOutline> readLine(pugi::xml_node own, const StyleReference& style) {
     const pugi::xml_node styled = style.style;
     const pugi::xml_node fill = firstOf(own, styled, isFill);
-    const QColor colour = fillColour(fill, style.colours);
-    if (!colour.isValid())
+    const std::optional<Colour> colour = fillColour(fill, style.colours);
+    if (!colour)
         return std::nullopt;
     ShapeOutline outline;
-    outline.colour = colour;
+    outline.colour = *colour;
     outline.width =
         own.attribute("w") ? pixels(own, "w", defaultLineEmu) : pixels(styled, "w", defaultLineEmu);
     outline.compound = compoundOf(attributeOf(own, styled, "cmpd"));
@@ -190,8 +190,8 @@ ShadowEffect readShadow(pugi::xml_node node, const Colours& colours) {
     shadow.scaleX = fraction(node, "sx", 1);
     shadow.scaleY = fraction(node, "sy", 1);
     shadow.align = alignOf(node, EffectAlign::Bottom);
-    if (const QColor colour = colours.in(node); colour.isValid())
-        shadow.colour = colour;
+    if (const std::optional<Colour> colour = colours.in(node))
+        shadow.colour = *colour;
     return shadow;
 }
 
@@ -220,13 +220,12 @@ ShapeEffects readEffectList(pugi::xml_node list, const Colours& colours) {
             ShadowEffect shadow;
             shadow.distance = pixels(effect, "dist");
             shadow.direction = degrees(effect, "dir");
-            if (const QColor colour = colours.in(effect); colour.isValid())
-                shadow.colour = colour;
+            if (const std::optional<Colour> colour = colours.in(effect))
+                shadow.colour = *colour;
             effects.outerShadow = shadow;
         } else if (named(effect, "a:glow")) {
-            const QColor colour = colours.in(effect);
-            if (colour.isValid())
-                effects.glow = GlowEffect{pixels(effect, "rad"), colour};
+            if (const std::optional<Colour> colour = colours.in(effect))
+                effects.glow = GlowEffect{pixels(effect, "rad"), *colour};
         } else if (named(effect, "a:softEdge")) {
             effects.softEdgeRadius = pixels(effect, "rad");
         } else if (named(effect, "a:reflection")) {

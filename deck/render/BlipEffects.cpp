@@ -28,6 +28,9 @@ double luminance(const Pixel& pixel) {
     return 0.3 * pixel.red + 0.59 * pixel.green + 0.11 * pixel.blue;
 }
 
+Pixel ofColour(const Colour& colour) {
+    return {colour.redF(), colour.greenF(), colour.blueF(), colour.alphaF()};
+}
 Pixel ofColour(const QColor& colour) {
     return {colour.redF(), colour.greenF(), colour.blueF(), colour.alphaF()};
 }

@@ -1,7 +1,7 @@
 #include "CopySize.h"
 
-#include "ShapeEffects.h"
-#include "ShapeOutline.h"
+#include "EffectPlacement.h"
+#include "OutlineReach.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,90 +1,25 @@
 #include "ShapeEffects.h"
 
 #include "ChannelBlur.h"
+#include "EffectPlacement.h"
 
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace deck {
 
 namespace {
 
-// Lengths beyond this are taken as this: no effect reaches further.
-constexpr double maxLength = 1e6;
-constexpr double maxScale = 100;
-
-double length(double value) {
-    return std::isfinite(value) ? std::clamp(value, 0.0, maxLength) : 0.0;
-}
-
-double scale(double value) {
-    return std::isfinite(value) ? std::clamp(value, -maxScale, maxScale) : 1.0;
-}
-
-QPointF offsetOf(double distance, double directionDegrees) {
-    const double radians =
-        (std::isfinite(directionDegrees) ? directionDegrees : 0.0) * std::numbers::pi / 180.0;
-    const double d = length(distance);
-    return QPointF(d * std::cos(radians), d * std::sin(radians));
-}
-
-QPointF anchorOf(const QRectF& box, EffectAlign align) {
-    switch (align) {
-    case EffectAlign::TopLeft:
-        return box.topLeft();
-    case EffectAlign::Top:
-        return QPointF(box.center().x(), box.top());
-    case EffectAlign::TopRight:
-        return box.topRight();
-    case EffectAlign::Left:
-        return QPointF(box.left(), box.center().y());
-    case EffectAlign::Centre:
-        return box.center();
-    case EffectAlign::Right:
-        return QPointF(box.right(), box.center().y());
-    case EffectAlign::BottomLeft:
-        return box.bottomLeft();
-    case EffectAlign::Bottom:
-        return QPointF(box.center().x(), box.bottom());
-    case EffectAlign::BottomRight:
-        return box.bottomRight();
-    }
-    return box.center();
-}
-
 // Maps the content's box onto its scaled and moved copy (a shadow, a reflection).
-QTransform copyTransform(const QRectF& box, double scaleX, double scaleY, EffectAlign align,
-                         QPointF offset) {
-    const QPointF anchor = anchorOf(box, align);
+QTransform transformOf(const CopyPlacement& placement) {
     QTransform transform;
-    transform.translate(anchor.x() + offset.x(), anchor.y() + offset.y());
-    transform.scale(scale(scaleX), scale(scaleY));
-    transform.translate(-anchor.x(), -anchor.y());
+    transform.translate(placement.anchor.x() + placement.offset.x(),
+                        placement.anchor.y() + placement.offset.y());
+    transform.scale(placement.scaleX, placement.scaleY);
+    transform.translate(-placement.anchor.x(), -placement.anchor.y());
     return transform;
-}
-
-QRectF shadowRect(const QRectF& box, const ShadowEffect& shadow) {
-    const QRectF moved = copyTransform(box, shadow.scaleX, shadow.scaleY, shadow.align,
-                                       offsetOf(shadow.distance, shadow.direction))
-                             .mapRect(box);
-    const double blur = length(shadow.blur);
-    return moved.adjusted(-blur, -blur, blur, blur);
-}
-
-// The part of the reflection that shows: from its edge next to the shape to endPosition.
-QRectF reflectionRect(const QRectF& box, const ReflectionEffect& reflection) {
-    const QRectF moved = copyTransform(box, reflection.scaleX, reflection.scaleY, reflection.align,
-                                       offsetOf(reflection.distance, reflection.direction))
-                             .mapRect(box);
-    const double shown =
-        std::clamp(std::isfinite(reflection.endPosition) ? reflection.endPosition : 1.0, 0.0, 1.0);
-    QRectF visible = moved;
-    visible.setHeight(moved.height() * shown);
-    const double blur = length(reflection.blur);
-    return visible.adjusted(-blur, -blur, blur, blur);
 }
 
 // A premultiplied pixel keeping `keep` 255ths of itself.
@@ -98,18 +33,18 @@ QImage alphaOf(const QImage& content) {
 }
 
 // A layer of `colour` wherever `alpha` covers, premultiplied.
-QImage colouredLayer(const QImage& alpha, const QColor& colour) {
+QImage colouredLayer(const QImage& alpha, const Colour& colour) {
     QImage layer(alpha.size(), QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull())
         return layer;
-    const int colourAlpha = colour.alpha();
+    const int colourAlpha = colour.alpha8();
     for (int y = 0; y < alpha.height(); ++y) {
         const uchar* in = alpha.constScanLine(y);
         auto* out = reinterpret_cast<QRgb*>(layer.scanLine(y));
         for (int x = 0; x < alpha.width(); ++x) {
             const int a = in[x] * colourAlpha / 255;
-            out[x] =
-                qRgba(colour.red() * a / 255, colour.green() * a / 255, colour.blue() * a / 255, a);
+            out[x] = qRgba(colour.red8() * a / 255, colour.green8() * a / 255,
+                           colour.blue8() * a / 255, a);
         }
     }
     return layer;
@@ -141,11 +76,10 @@ void drawShadow(QPainter& painter, const QImage& content, const ShadowEffect& sh
     {
         QPainter onAlpha(&alpha);
         onAlpha.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        onAlpha.setTransform(copyTransform(box, shadow.scaleX, shadow.scaleY, shadow.align,
-                                           offsetOf(shadow.distance, shadow.direction)));
+        onAlpha.setTransform(transformOf(shadowPlacement(box, shadow)));
         onAlpha.drawImage(origin, content);
     }
-    blurImage(alpha, length(shadow.blur));
+    blurImage(alpha, effectLength(shadow.blur));
     painter.drawImage(QPoint(0, 0), colouredLayer(alpha, shadow.colour));
 }
 
@@ -160,7 +94,7 @@ void drawGlow(QPainter& painter, const QImage& content, const GlowEffect& glow, 
         QPainter onAlpha(&alpha);
         onAlpha.drawImage(origin, content);
     }
-    blurImage(alpha, length(glow.radius));
+    blurImage(alpha, effectLength(glow.radius));
     for (int y = 0; y < alpha.height(); ++y) {
         uchar* line = alpha.scanLine(y);
         for (int x = 0; x < alpha.width(); ++x)
@@ -180,16 +114,14 @@ void drawReflection(QPainter& painter, const QImage& content, const ReflectionEf
         return;
     layer.fill(Qt::transparent);
     const QRectF box(QPointF(origin), QSizeF(content.size()));
-    const QTransform transform =
-        copyTransform(box, reflection.scaleX, reflection.scaleY, reflection.align,
-                      offsetOf(reflection.distance, reflection.direction));
+    const QTransform transform = transformOf(reflectionPlacement(box, reflection));
     {
         QPainter onLayer(&layer);
         onLayer.setRenderHint(QPainter::SmoothPixmapTransform, true);
         onLayer.setTransform(transform);
         onLayer.drawImage(origin, content);
     }
-    blurImage(layer, length(reflection.blur));
+    blurImage(layer, effectLength(reflection.blur));
 
     // The fade runs down the copy from its edge next to the shape.
     const QRectF copy = transform.mapRect(box);
@@ -213,35 +145,15 @@ void drawReflection(QPainter& painter, const QImage& content, const ReflectionEf
     painter.drawImage(QPoint(0, 0), layer);
 }
 
-int reachPast(double edge) {
-    return edge > 0 ? int(std::ceil(std::min(edge, maxLength) - 1e-6)) : 0;
-}
-
 } // namespace
-
-QMargins effectMargins(const ShapeEffects& effects, QSize contentSize) {
-    const QRectF box(QPointF(0, 0), QSizeF(contentSize));
-    QRectF reach = box;
-    if (effects.outerShadow)
-        reach |= shadowRect(box, *effects.outerShadow);
-    if (effects.glow) {
-        const double radius = length(effects.glow->radius);
-        reach |= box.adjusted(-radius, -radius, radius, radius);
-    }
-    if (effects.reflection)
-        reach |= reflectionRect(box, *effects.reflection);
-    return QMargins(reachPast(box.left() - reach.left()), reachPast(box.top() - reach.top()),
-                    reachPast(reach.right() - box.right()),
-                    reachPast(reach.bottom() - box.bottom()));
-}
 
 QImage withEffects(const QImage& content, const ShapeEffects& effects, const QMargins& margins) {
     QImage shape = content;
-    if (effects.softEdgeRadius && length(*effects.softEdgeRadius) > 0) {
+    if (effects.softEdgeRadius && effectLength(*effects.softEdgeRadius) > 0) {
         shape = content.copy();
         if (shape.isNull())
             return shape;
-        fadeEdges(shape, length(*effects.softEdgeRadius));
+        fadeEdges(shape, effectLength(*effects.softEdgeRadius));
     }
     const QSize canvasSize = content.size().grownBy(margins);
     QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);

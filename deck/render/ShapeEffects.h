@@ -1,16 +1,13 @@
 #pragma once
 
 #include "../Model.h"
+#include "EffectPlacement.h"
 
 #include <QImage>
 #include <QMargins>
 #include <QSize>
 
 namespace deck {
-
-// The whole pixels a copy needs on each side of the drawn shape (`content`: the picture with
-// its outline, as large as `contentSize`) to hold its shadow, glow and reflection.
-QMargins effectMargins(const ShapeEffects& effects, QSize contentSize);
 
 // The drawn shape with its effects: soft edges fade the content's own edges; the shadow and
 // the glow are drawn behind it and the reflection beside it, in a copy grown by `margins`

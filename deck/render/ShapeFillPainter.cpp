@@ -1,5 +1,7 @@
 #include "ShapeFillPainter.h"
 
+#include "ToolkitColour.h"
+
 #include <QBrush>
 #include <QGradient>
 #include <cmath>
@@ -47,7 +49,7 @@ Qt::BrushStyle patternStyle(const QString& name) {
 
 void addStops(QGradient& gradient, const std::vector<GradientStop>& stops) {
     for (const GradientStop& stop : stops)
-        gradient.setColorAt(stop.position, stop.colour);
+        gradient.setColorAt(stop.position, toQColor(stop.colour));
 }
 
 QBrush linearBrush(const ShapeFill& fill, const QRectF& box) {
@@ -81,7 +83,7 @@ void paintShapeFill(QPainter& painter, const ShapeFill& fill, const QPainterPath
     painter.setPen(Qt::NoPen);
     switch (fill.kind) {
     case ShapeFill::Kind::Solid:
-        painter.fillPath(area, fill.colour);
+        painter.fillPath(area, toQColor(fill.colour));
         break;
     case ShapeFill::Kind::LinearGradient:
         painter.fillPath(area, linearBrush(fill, box));
@@ -90,8 +92,8 @@ void paintShapeFill(QPainter& painter, const ShapeFill& fill, const QPainterPath
         painter.fillPath(area, radialBrush(fill, box));
         break;
     case ShapeFill::Kind::Pattern:
-        painter.fillPath(area, fill.background);
-        painter.fillPath(area, QBrush(fill.colour, patternStyle(fill.pattern)));
+        painter.fillPath(area, toQColor(fill.background));
+        painter.fillPath(area, QBrush(toQColor(fill.colour), patternStyle(fill.pattern)));
         break;
     case ShapeFill::Kind::None:
         break;

@@ -1,5 +1,7 @@
 #include "ShapeOutline.h"
 
+#include "ToolkitColour.h"
+
 #include <QPen>
 #include <algorithm>
 #include <cmath>
@@ -9,7 +11,6 @@ namespace deck {
 
 namespace {
 
-constexpr double maxWidth = 1e5;
 constexpr double minDashLength = 0.01;
 
 // One of the parallel lines of a compound line: its centre's distance outside the box's
@@ -97,22 +98,12 @@ Qt::PenCapStyle capOf(LineCap cap) {
     return Qt::FlatCap;
 }
 
-double usableWidth(const ShapeOutline& outline) {
-    return std::isfinite(outline.width) ? std::clamp(outline.width, 0.0, maxWidth) : 0.0;
-}
-
 } // namespace
-
-double outlineReach(const std::optional<ShapeOutline>& outline) {
-    if (!outline || !outline->colour.isValid() || outline->colour.alpha() == 0)
-        return 0;
-    return usableWidth(*outline) / 2;
-}
 
 void drawOutline(QPainter& painter, const ShapeOutline& outline, const QRectF& box,
                  const QTransform& toDevice, const QPainterPath& geometry) {
-    const double width = usableWidth(outline);
-    if (!(width > 0) || !outline.colour.isValid() || outline.colour.alpha() == 0)
+    const double width = drawnOutlineWidth(outline);
+    if (!(width > 0) || outline.colour.alpha8() == 0)
         return;
     QPainterPath path = geometry;
     if (path.isEmpty())
@@ -133,7 +124,7 @@ void drawOutline(QPainter& painter, const ShapeOutline& outline, const QRectF& b
         scaled.translate(centre.x(), centre.y());
         scaled.scale(grownWidth / box.width(), grownHeight / box.height());
         scaled.translate(-centre.x(), -centre.y());
-        QPen pen(outline.colour, strip.width * width);
+        QPen pen(toQColor(outline.colour), strip.width * width);
         pen.setJoinStyle(joinOf(outline.join));
         pen.setMiterLimit(std::isfinite(outline.miterLimit) ? std::max(1.0, outline.miterLimit)
                                                             : 8.0);

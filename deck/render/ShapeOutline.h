@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Model.h"
+#include "OutlineReach.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -8,9 +9,6 @@
 #include <QTransform>
 
 namespace deck {
-
-// How far the outline reaches past the shape's box on each side: half its width.
-double outlineReach(const std::optional<ShapeOutline>& outline);
 
 // Draws the outline along the edges of `box` (half of it outside), in the space that
 // `toDevice` maps onto the painter's device: its dashes, compound lines, joins and caps.

@@ -7,6 +7,7 @@
 #include "deck/ppt/PptDocument.h"
 #include "deck/pptx/ColourResolver.h"
 #include "deck/render/ShapeRenderer.h"
+#include "deck/render/ToolkitColour.h"
 #include "fixtures/PptRecordBuilder.h"
 #include "fixtures/PptxBuilder.h"
 #include "fixtures/RenderFixtures.h"
@@ -166,8 +167,8 @@ void PictureLookReadersTest::coloursResolveWithModifiers() {
     QVERIFY(parsed.ok());
     const auto colour = deck::pptx::colourIn((*parsed)->document_element(), scheme);
     QVERIFY(colour);
-    QVERIFY2(renderfixtures::sameColour(*colour, expected, 1),
-             qPrintable(colour->name(QColor::HexArgb)));
+    QVERIFY2(renderfixtures::sameColour(deck::toQColor(*colour), expected, 1),
+             qPrintable(deck::toQColor(*colour).name(QColor::HexArgb)));
 }
 
 void PictureLookReadersTest::blipEffectsAreReadInOrderWithThemeColours() {
@@ -193,12 +194,12 @@ void PictureLookReadersTest::blipEffectsAreReadInOrderWithThemeColours() {
     const auto& effects = document.slides[0].shapes.at(0).colourEffects;
     QCOMPARE(effects.size(), std::size_t(10));
     QCOMPARE(effects[0].kind, Kind::ColourChange);
-    QCOMPARE(effects[0].first, QColor(255, 0, 0));
-    QCOMPARE(effects[0].second, QColor(255, 0, 0, 0));
+    QCOMPARE(deck::toQColor(effects[0].first), QColor(255, 0, 0));
+    QCOMPARE(deck::toQColor(effects[0].second), QColor(255, 0, 0, 0));
     QVERIFY(!effects[0].useAlpha);
     QCOMPARE(effects[1].kind, Kind::Duotone);
-    QCOMPARE(effects[1].first, QColor(0, 0, 0));
-    QCOMPARE(effects[1].second, QColor(0x4F, 0x81, 0xBD));
+    QCOMPARE(deck::toQColor(effects[1].first), QColor(0, 0, 0));
+    QCOMPARE(deck::toQColor(effects[1].second), QColor(0x4F, 0x81, 0xBD));
     QCOMPARE(effects[2].kind, Kind::BrightnessContrast);
     QCOMPARE(effects[2].amount, 0.7);
     QCOMPARE(effects[2].secondAmount, -0.7);
@@ -215,7 +216,7 @@ void PictureLookReadersTest::blipEffectsAreReadInOrderWithThemeColours() {
     QCOMPARE(effects[7].amount, 2.0);
     QCOMPARE(effects[7].secondAmount, 0.5);
     QCOMPARE(effects[8].kind, Kind::ColourReplace);
-    QCOMPARE(effects[8].first, QColor(0, 0, 0));
+    QCOMPARE(deck::toQColor(effects[8].first), QColor(0, 0, 0));
     QCOMPARE(effects[9].kind, Kind::AlphaInverse);
 }
 
@@ -289,7 +290,7 @@ void PictureLookReadersTest::fillGeometryAndTileAreRead() {
     QCOMPARE(shapes[0].geometry.adjustments.size(), std::size_t(1));
     QCOMPARE(shapes[0].geometry.adjustments[0].formula, QStringLiteral("val 30000"));
     QCOMPARE(shapes[0].shapeFill.kind, deck::ShapeFill::Kind::Solid);
-    QCOMPARE(shapes[0].shapeFill.colour, QColor(0xC0, 0x50, 0x4D));
+    QCOMPARE(deck::toQColor(shapes[0].shapeFill.colour), QColor(0xC0, 0x50, 0x4D));
 
     const deck::ShapeGeometry& custom = shapes[1].geometry;
     QVERIFY(custom.preset.isEmpty());
@@ -303,7 +304,7 @@ void PictureLookReadersTest::fillGeometryAndTileAreRead() {
     QCOMPARE(shapes[1].shapeFill.kind, deck::ShapeFill::Kind::LinearGradient);
     QCOMPARE(shapes[1].shapeFill.angleDegrees, 90.0);
     QCOMPARE(shapes[1].shapeFill.stops.size(), std::size_t(2));
-    QCOMPARE(shapes[1].shapeFill.stops[0].colour, QColor(255, 0, 0));
+    QCOMPARE(deck::toQColor(shapes[1].shapeFill.stops[0].colour), QColor(255, 0, 0));
 
     QVERIFY(shapes[2].tile);
     QCOMPARE(shapes[2].tile->offsetX, 2.0);
@@ -369,14 +370,14 @@ void PictureLookReadersTest::binaryPictureAdjustmentsBecomeEffects() {
     const auto& effects = shapes[0].colourEffects;
     QCOMPARE(effects.size(), std::size_t(3));
     QCOMPARE(effects[0].kind, Kind::ColourChange);
-    QCOMPARE(effects[0].first, QColor(0, 255, 0));
-    QCOMPARE(effects[0].second.alpha(), 0);
+    QCOMPARE(deck::toQColor(effects[0].first), QColor(0, 255, 0));
+    QCOMPARE(effects[0].second.alpha, 0);
     QCOMPARE(effects[1].kind, Kind::BrightnessContrast);
     QCOMPARE(effects[1].amount, 0.5);
     QCOMPARE(effects[1].secondAmount, -0.5);
     QCOMPARE(effects[2].kind, Kind::Grayscale);
     QCOMPARE(shapes[0].shapeFill.kind, deck::ShapeFill::Kind::Solid);
-    QCOMPARE(shapes[0].shapeFill.colour, QColor(0, 0, 255));
+    QCOMPARE(deck::toQColor(shapes[0].shapeFill.colour), QColor(0, 0, 255));
 
     const auto& twoLevels = shapes[1].colourEffects;
     QCOMPARE(twoLevels.size(), std::size_t(2));
@@ -387,7 +388,7 @@ void PictureLookReadersTest::binaryPictureAdjustmentsBecomeEffects() {
     QVERIFY(shapes[2].colourEffects.empty());
     // A fill named by its index in the colour scheme takes the default scheme's colour.
     QCOMPARE(shapes[3].shapeFill.kind, deck::ShapeFill::Kind::Solid);
-    QCOMPARE(shapes[3].shapeFill.colour, QColor(0xBB, 0xE0, 0xE3));
+    QCOMPARE(deck::toQColor(shapes[3].shapeFill.colour), QColor(0xBB, 0xE0, 0xE3));
 }
 
 void PictureLookReadersTest::binaryEllipseIsCutAndTransparentColourShowsTheCanvas() {

@@ -3,6 +3,7 @@
 
 #include "deck/ppt/PptDocument.h"
 #include "deck/render/ShapeRenderer.h"
+#include "deck/render/ToolkitColour.h"
 #include "fixtures/PptRecordBuilder.h"
 #include "fixtures/RenderFixtures.h"
 
@@ -68,7 +69,7 @@ void PptLineShadowTest::readsTheLineWhenItIsOn() {
         frameWith({simple(lineStyleBooleans, lineOn), simple(lineColor, 0x000000FF),
                    simple(lineWidth, 28575), simple(lineDashing, 2), simple(lineStyle, 1)});
     QVERIFY(shape.outline);
-    QCOMPARE(shape.outline->colour, QColor(255, 0, 0));
+    QCOMPARE(deck::toQColor(shape.outline->colour), QColor(255, 0, 0));
     QCOMPARE(shape.outline->width, 3.0);
     QCOMPARE(shape.outline->dash, deck::LineDash::SystemDot);
     QCOMPARE(shape.outline->compound, deck::LineCompound::Double);
@@ -92,7 +93,7 @@ void PptLineShadowTest::schemeColouredLineTakesTheSchemeColour() {
     const deck::Shape shape =
         frameWith({simple(lineStyleBooleans, lineOn), simple(lineColor, 0x08000001)});
     QVERIFY(shape.outline);
-    QCOMPARE(shape.outline->colour, QColor(0, 0, 0));
+    QCOMPARE(deck::toQColor(shape.outline->colour), QColor(0, 0, 0));
     QCOMPARE(shape.outline->width, 1.0);
 }
 
@@ -101,7 +102,7 @@ void PptLineShadowTest::readsTheShadowWhenItIsOn() {
         frameWith({simple(shadowStyleBooleans, shadowOn), simple(shadowColor, 0x00404040),
                    simple(shadowOffsetX, 0), simple(shadowOffsetY, quint32(-76200))});
     QVERIFY(shape.effects.outerShadow);
-    QCOMPARE(shape.effects.outerShadow->colour, QColor(64, 64, 64));
+    QCOMPARE(deck::toQColor(shape.effects.outerShadow->colour), QColor(64, 64, 64));
     QCOMPARE(shape.effects.outerShadow->distance, 8.0);
     QCOMPARE(shape.effects.outerShadow->direction, -90.0);
     QCOMPARE(deck::copySize(shape), QSize(40, 28));
@@ -113,7 +114,7 @@ void PptLineShadowTest::readsTheShadowWhenItIsOn() {
     // Default offsets: two points right and down.
     const deck::Shape defaults = frameWith({simple(shadowStyleBooleans, shadowOn)});
     QVERIFY(defaults.effects.outerShadow);
-    QCOMPARE(defaults.effects.outerShadow->colour, QColor(128, 128, 128));
+    QCOMPARE(deck::toQColor(defaults.effects.outerShadow->colour), QColor(128, 128, 128));
     QCOMPARE(defaults.effects.outerShadow->direction, 45.0);
     QCOMPARE(deck::copySize(defaults), QSize(43, 23));
 }

@@ -4,6 +4,7 @@
 #include "deck/Open.h"
 #include "deck/pptx/ColourResolver.h"
 #include "deck/render/ShapeRenderer.h"
+#include "deck/render/ToolkitColour.h"
 #include "fixtures/PptxBuilder.h"
 #include "fixtures/RenderFixtures.h"
 
@@ -65,8 +66,9 @@ QColor colourOf(const char* xml) {
     scheme.mapWith({{QStringLiteral("tx1"), QStringLiteral("lt1")}});
     pugi::xml_document document;
     document.load_string(xml);
-    return deck::pptx::colourIn(document.first_child(), scheme, QColor(10, 20, 30))
-        .value_or(QColor());
+    const auto colour =
+        deck::pptx::colourIn(document.first_child(), scheme, deck::Colour::fromRgb8(10, 20, 30));
+    return colour ? deck::toQColor(*colour) : QColor();
 }
 
 } // namespace
@@ -184,7 +186,7 @@ void PptxLineEffectsTest::readsOwnLine() {
         "<a:miter lim=\"800000\"/></a:ln>"));
     QVERIFY(shape.outline);
     QCOMPARE(shape.outline->width, 3.0);
-    QCOMPARE(shape.outline->colour, QColor(255, 0, 0));
+    QCOMPARE(deck::toQColor(shape.outline->colour), QColor(255, 0, 0));
     QCOMPARE(shape.outline->compound, deck::LineCompound::ThickThin);
     QCOMPARE(shape.outline->cap, deck::LineCap::Round);
     QCOMPARE(shape.outline->join, deck::LineJoin::Miter);
@@ -214,7 +216,7 @@ void PptxLineEffectsTest::readsOwnEffects() {
     QVERIFY(!shape.outline);
     QVERIFY(shape.effects.glow);
     QCOMPARE(shape.effects.glow->radius, 6.666666666666667);
-    QCOMPARE(shape.effects.glow->colour, QColor(255, 255, 0, 102));
+    QCOMPARE(deck::toQColor(shape.effects.glow->colour), QColor(255, 255, 0, 102));
     QVERIFY(shape.effects.outerShadow);
     const deck::ShadowEffect& shadow = *shape.effects.outerShadow;
     QCOMPARE(shadow.blur, 50800 / 9525.0);
@@ -223,7 +225,7 @@ void PptxLineEffectsTest::readsOwnEffects() {
     QCOMPARE(shadow.scaleX, 0.9);
     QCOMPARE(shadow.scaleY, -0.5);
     QCOMPARE(shadow.align, deck::EffectAlign::BottomLeft);
-    QCOMPARE(shadow.colour, QColor(0, 0, 0, 153));
+    QCOMPARE(deck::toQColor(shadow.colour), QColor(0, 0, 0, 153));
     QVERIFY(shape.effects.reflection);
     QCOMPARE(shape.effects.reflection->startAlpha, 0.52);
     QCOMPARE(shape.effects.reflection->endPosition, 0.35);
@@ -241,7 +243,7 @@ void PptxLineEffectsTest::themeStylesStandInWhereThePropertiesAreSilent() {
     const deck::Shape styled = pictureWith(QString(), style, true);
     QVERIFY(styled.outline);
     QCOMPARE(styled.outline->width, 2.0);
-    QCOMPARE(styled.outline->colour, QColor(0, 255, 0));
+    QCOMPARE(deck::toQColor(styled.outline->colour), QColor(0, 255, 0));
     QCOMPARE(styled.outline->compound, deck::LineCompound::Double);
     QCOMPARE(styled.outline->dash, deck::LineDash::SystemDot);
     QCOMPARE(styled.outline->join, deck::LineJoin::Bevel);
@@ -249,16 +251,16 @@ void PptxLineEffectsTest::themeStylesStandInWhereThePropertiesAreSilent() {
     QCOMPARE(styled.effects.outerShadow->distance, 10.0);
     QCOMPARE(styled.effects.outerShadow->direction, 90.0);
     QCOMPARE(styled.effects.outerShadow->align, deck::EffectAlign::TopLeft);
-    QCOMPARE(styled.effects.outerShadow->colour, QColor(0, 0, 0, 102));
+    QCOMPARE(deck::toQColor(styled.effects.outerShadow->colour), QColor(0, 0, 0, 102));
     QVERIFY(styled.effects.glow);
-    QCOMPARE(styled.effects.glow->colour, QColor(255, 0, 255));
+    QCOMPARE(deck::toQColor(styled.effects.glow->colour), QColor(255, 0, 255));
 
     // What the shape's own line says wins over the style, attribute by attribute.
     const deck::Shape own = pictureWith(
         QStringLiteral("<a:ln w=\"57150\"><a:prstDash val=\"solid\"/></a:ln>"), style, true);
     QVERIFY(own.outline);
     QCOMPARE(own.outline->width, 6.0);
-    QCOMPARE(own.outline->colour, QColor(0, 255, 0));
+    QCOMPARE(deck::toQColor(own.outline->colour), QColor(0, 255, 0));
     QCOMPARE(own.outline->dash, deck::LineDash::Solid);
     QCOMPARE(own.outline->compound, deck::LineCompound::Double);
 

@@ -27,7 +27,7 @@ deck::Shape blueShape(double width = 40, double height = 20) {
 deck::ShapeOutline redLine(double width) {
     deck::ShapeOutline outline;
     outline.width = width;
-    outline.colour = red;
+    outline.colour = modelColour(red);
     outline.join = deck::LineJoin::Miter;
     return outline;
 }
@@ -37,7 +37,7 @@ deck::ShadowEffect blackShadow(double distance, double direction, double blur) {
     shadow.distance = distance;
     shadow.direction = direction;
     shadow.blur = blur;
-    shadow.colour = QColor(0, 0, 0);
+    shadow.colour = modelColour(QColor(0, 0, 0));
     return shadow;
 }
 
@@ -101,7 +101,7 @@ void RenderEffectsTest::copyGrowsToHoldOutlineAndEffects_data() {
 
     deck::Shape invisible = blueShape();
     invisible.outline = redLine(6);
-    invisible.outline->colour = QColor(255, 0, 0, 0);
+    invisible.outline->colour = modelColour(QColor(255, 0, 0, 0));
     QTest::newRow("transparent line") << invisible << QSize(40, 20) << QPoint(0, 0);
 
     deck::Shape right = blueShape();
@@ -128,7 +128,7 @@ void RenderEffectsTest::copyGrowsToHoldOutlineAndEffects_data() {
     QTest::newRow("line and shadow above") << outlinedShadow << QSize(44, 29) << QPoint(2, 7);
 
     deck::Shape glowing = blueShape();
-    glowing.effects.glow = deck::GlowEffect{6, QColor(255, 255, 0, 160)};
+    glowing.effects.glow = deck::GlowEffect{6, modelColour(QColor(255, 255, 0, 160))};
     QTest::newRow("glow") << glowing << QSize(52, 32) << QPoint(6, 6);
 
     deck::Shape soft = blueShape();
@@ -264,7 +264,7 @@ void RenderEffectsTest::shadowFallsBehindOnItsSide() {
 void RenderEffectsTest::translucentShadowDarkensWhatIsBehind() {
     deck::Shape shape = blueShape();
     shape.effects.outerShadow = blackShadow(8, 90, 4);
-    shape.effects.outerShadow->colour = QColor(0, 0, 0, 100);
+    shape.effects.outerShadow->colour = modelColour(QColor(0, 0, 0, 100));
     const QImage image = drawn(shape);
     QCOMPARE(image.size(), QSize(48, 32));
     QImage onWhite(image.size(), QImage::Format_RGB32);
@@ -280,7 +280,7 @@ void RenderEffectsTest::translucentShadowDarkensWhatIsBehind() {
 
 void RenderEffectsTest::glowSurroundsTheShape() {
     deck::Shape shape = blueShape();
-    shape.effects.glow = deck::GlowEffect{6, QColor(255, 255, 0)};
+    shape.effects.glow = deck::GlowEffect{6, modelColour(QColor(255, 255, 0))};
     const QImage image = drawn(shape);
     QCOMPARE(image.size(), QSize(52, 32));
     for (const QPoint near : {QPoint(5, 16), QPoint(46, 16), QPoint(26, 5), QPoint(26, 26)}) {

@@ -29,8 +29,8 @@ ColourEffect effect(ColourEffect::Kind kind, double amount = 0, double second = 
 ColourEffect colourEffect(ColourEffect::Kind kind, QColor first, QColor second = {}) {
     ColourEffect made;
     made.kind = kind;
-    made.first = first;
-    made.second = second;
+    made.first = modelColour(first);
+    made.second = modelColour(second);
     return made;
 }
 
@@ -335,7 +335,7 @@ void RenderLookTest::fillShowsThroughTransparentPixelsInsideTheOutline() {
     deck::Shape shape = pictureShape(QStringLiteral("Picture 1"), QRectF(0, 0, 80, 40),
                                      pictureOf(encoded(picture, "png")));
     shape.shapeFill.kind = deck::ShapeFill::Kind::Solid;
-    shape.shapeFill.colour = QColor(0, 0, 255);
+    shape.shapeFill.colour = modelColour(QColor(0, 0, 255));
     QImage copy = rendered(shape);
     QCOMPARE(copy.pixelColor(20, 20), QColor(255, 0, 0));
     QCOMPARE(copy.pixelColor(60, 20), QColor(0, 0, 255));
@@ -354,7 +354,8 @@ void RenderLookTest::gradientAndPatternFillsShowBehindThePicture() {
     deck::Shape shape = pictureShape(QStringLiteral("Picture 1"), QRectF(0, 0, 100, 20),
                                      pictureOf(encoded(clear, "png")));
     shape.shapeFill.kind = deck::ShapeFill::Kind::LinearGradient;
-    shape.shapeFill.stops = {{0, QColor(255, 0, 0)}, {1, QColor(0, 0, 255)}};
+    shape.shapeFill.stops = {{0, modelColour(QColor(255, 0, 0))},
+                             {1, modelColour(QColor(0, 0, 255))}};
     QImage copy = rendered(shape);
     QVERIFY(sameColour(copy.pixelColor(0, 10), QColor(255, 0, 0), 6));
     QVERIFY(sameColour(copy.pixelColor(50, 10), QColor(128, 0, 128), 6));
@@ -369,8 +370,8 @@ void RenderLookTest::gradientAndPatternFillsShowBehindThePicture() {
     shape.shapeFill = deck::ShapeFill{};
     shape.shapeFill.kind = deck::ShapeFill::Kind::Pattern;
     shape.shapeFill.pattern = QStringLiteral("pct50");
-    shape.shapeFill.colour = QColor(0, 0, 0);
-    shape.shapeFill.background = QColor(255, 255, 255);
+    shape.shapeFill.colour = modelColour(QColor(0, 0, 0));
+    shape.shapeFill.background = modelColour(QColor(255, 255, 255));
     copy = rendered(shape);
     int black = 0, white = 0;
     for (int x = 0; x < 100; ++x) {

@@ -44,6 +44,13 @@ gzip -cd "$prefix/share/doc/slidelifter/changelog.Debian.gz" | head -1 \
 grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
   "$prefix/share/doc/slidelifter/copyright" || fail "the copyright file is not in the DEP-5 format"
 
+# No installed program loads a zip library (the engine reads zip packages itself).
+while read -r program; do
+  if readelf -d "$program" 2>/dev/null | grep NEEDED | grep -q libzip; then
+    fail "$program loads a zip library"
+  fi
+done < <(find "$prefix" -type f -perm -u+x)
+
 # The installed command line extracts the installed samples.
 mkdir "$work/out"
 "$prefix/bin/slidelifter-cli" --output "$work/out/" "$prefix"/share/slidelifter/Samples/* > "$work/written.txt" \
@@ -56,9 +63,11 @@ done < "$work/written.txt"
 # The Debian package.
 deb="$(ls "$package"/slidelifter_*.deb)"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libzip4 libturbojpeg0 qt6-qpa-plugins; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libturbojpeg0 qt6-qpa-plugins; do
   echo "$depends" | grep -q "$needed" || fail "the package does not depend on $needed: $depends"
 done
+# Zip packages are read by the engine's own reader over zlib: no zip library is loaded.
+echo "$depends" | grep -q libzip && fail "the package depends on a zip library: $depends"
 [ "$(dpkg-deb -f "$deb" Recommends)" = xdg-utils ] || fail "the package does not recommend xdg-utils"
 contents="$(dpkg-deb -c "$deb")"
 for path in ./usr/bin/slidelifter ./usr/bin/slidelifter-cli ./usr/share/applications/slidelifter.desktop \
