@@ -1,7 +1,7 @@
 #include "PictureShapes.h"
 
 #include "deck/render/ShapePlacement.h"
-#include "extract/ExtractPictures.h"
+#include "extract/PictureShapeName.h"
 
 namespace cli {
 

@@ -78,10 +78,6 @@ QImage copiedPicture(PresentationApplication& application, PictureClipboard& cli
 
 } // namespace
 
-bool isPictureShapeName(const QString& shapeName) {
-    return shapeName.toLower().contains(QStringLiteral("picture"));
-}
-
 void ExtractPictures(const ExtractionSetup& setup, const QString& path) {
     const auto created = required(setup.automation.create());
     const auto attached = required(setup.automation.attach());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PictureShapeName.h"
 #include "SkippedShapes.h"
 
 #include <QString>
@@ -37,9 +38,6 @@ struct ExtractionSetup {
     // Told of every picture shape that could not be copied and was skipped (optional).
     std::function<void(const SkippedShape& skipped)> skipped = {};
 };
-
-// A shape is a picture shape when its lower-cased name contains this.
-bool isPictureShapeName(const QString& shapeName);
 
 // Writes every picture shape of the presentation as a numbered BMP or JPEG file. Opens it in
 // the presentation application, collects the picture shapes slide by slide, then for each one

@@ -1,7 +1,8 @@
 #include "ShapePlacement.h"
 
-#include <QTransform>
 #include <cmath>
+#include <numbers>
+#include <utility>
 
 namespace deck {
 
@@ -12,6 +13,20 @@ constexpr double epsilon = 1e-9;
 bool finiteRect(const QRectF& rect) {
     return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width()) &&
            std::isfinite(rect.height());
+}
+
+// The sine and cosine of a turn by `degrees`, exact for the right angles.
+std::pair<double, double> sineAndCosine(double degrees) {
+    if (degrees == 90 || degrees == -270)
+        return {1, 0};
+    if (degrees == 270 || degrees == -90)
+        return {-1, 0};
+    if (degrees == 180)
+        return {0, -1};
+    if (degrees == 0)
+        return {0, 1};
+    const double radians = degrees * std::numbers::pi / 180;
+    return {std::sin(radians), std::cos(radians)};
 }
 
 // Moves a member's box from the group's child space into the space the group's box lies in,
@@ -29,13 +44,13 @@ void placeInParent(Shape& member, const Shape& group) {
                            box.y() + (bounds.y() - origin.y()) * scaleY, bounds.width() * scaleX,
                            bounds.height() * scaleY);
 
-    // The group flips first, then turns: its flip mirrors the member's own turn.
-    QTransform groupTransform;
-    groupTransform.translate(box.center().x(), box.center().y());
-    groupTransform.rotate(group.rotationDegrees);
-    groupTransform.scale(group.flipHorizontal ? -1 : 1, group.flipVertical ? -1 : 1);
-    groupTransform.translate(-box.center().x(), -box.center().y());
-    const QPointF centre = groupTransform.map(stretched.center());
+    // The group flips first, then turns about its centre (clockwise, y pointing down): its
+    // flip mirrors the member's own turn.
+    const QPointF offset = stretched.center() - box.center();
+    const double x = group.flipHorizontal ? -offset.x() : offset.x();
+    const double y = group.flipVertical ? -offset.y() : offset.y();
+    const auto [sine, cosine] = sineAndCosine(group.rotationDegrees);
+    const QPointF centre = box.center() + QPointF(x * cosine - y * sine, x * sine + y * cosine);
     member.bounds = QRectF(centre.x() - stretched.width() / 2, centre.y() - stretched.height() / 2,
                            stretched.width(), stretched.height());
 

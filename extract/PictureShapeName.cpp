@@ -1,0 +1,5 @@
+#include "PictureShapeName.h"
+
+bool isPictureShapeName(const QString& shapeName) {
+    return shapeName.toLower().contains(QStringLiteral("picture"));
+}
