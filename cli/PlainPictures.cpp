@@ -3,7 +3,9 @@
 #include "deck/Limits.h"
 #include "deck/render/ClaimedSize.h"
 #include "deck/render/CopySize.h"
+#include "deck/render/PictureLayout.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -11,9 +13,9 @@ namespace cli {
 
 namespace {
 
-bool isZero(const deck::Crop& insets) {
-    return insets.left == 0 && insets.top == 0 && insets.right == 0 && insets.bottom == 0;
-}
+// Copies of more pixels than this are drawn by the toolkit's painter straight from the decoded
+// picture (the drawer's direct drawing), never by way of a copy of the picture's shown part.
+constexpr std::int64_t directDrawPixels = 16LL * 1000 * 1000;
 
 bool isRectangle(const deck::ShapeGeometry& geometry) {
     return geometry.paths.empty() && geometry.guides.empty() &&
@@ -28,9 +30,30 @@ bool decodedByRows(deck::PictureFormat format) {
 bool drawnAsItIs(const deck::Shape& shape) {
     return !shape.isGroup && deck::hasUsableBox(shape) &&
            deck::normalisedDegrees(shape.rotationDegrees) == 0 && !shape.flipHorizontal &&
-           !shape.flipVertical && isZero(shape.crop) && isZero(shape.fill) &&
-           shape.colourEffects.empty() && shape.shapeFill.kind == deck::ShapeFill::Kind::None &&
-           !shape.tile && isRectangle(shape.geometry) && !shape.outline && !shape.effects.any();
+           !shape.flipVertical && shape.colourEffects.empty() &&
+           shape.shapeFill.kind == deck::ShapeFill::Kind::None && !shape.tile &&
+           isRectangle(shape.geometry) && !shape.outline && !shape.effects.any();
+}
+
+std::int64_t pixelsOf(QSize size) {
+    return std::int64_t(size.width()) * size.height();
+}
+
+// Whether the picture's shown part lands on the copy as the drawer draws a picture upright
+// through a copy of that part: the layout is sound, and the part is neither past the drawer's
+// bound on stretched copies nor large enough to be drawn straight from the decoded picture.
+bool placedThroughACopy(const deck::Shape& shape, QSize size) {
+    using namespace deck::picturelayout;
+    const deck::Result<Layout> layout =
+        layOut(shape.crop, shape.fill, QRectF(QPointF(0, 0), QSizeF(size)));
+    if (!layout.ok())
+        return false;
+    const QRectF& visible = layout->visible;
+    if (visible.width() * visible.height() > double(directDrawPixels))
+        return false;
+    const std::int64_t stretchBudget = std::min<std::int64_t>(
+        deck::limits::maxOutputPixels, std::max<std::int64_t>(4 * pixelsOf(size), 1 << 20));
+    return pixelsOf(roundedPixels(visible).size()) <= stretchBudget;
 }
 
 } // namespace
@@ -50,9 +73,8 @@ bool isPlainPicture(const deck::Shape& shape) {
         claimed->beyondWhatBytesHold(bytes.size()))
         return false;
     const QSize size = plainPictureSize(shape);
-    return size.width() >= 1 && size.height() >= 1 && size.width() <= claimed->width &&
-           size.height() <= claimed->height &&
-           std::int64_t(size.width()) * size.height() <= deck::limits::maxOutputPixels;
+    return size.width() >= 1 && size.height() >= 1 &&
+           pixelsOf(size) <= deck::limits::maxOutputPixels && placedThroughACopy(shape, size);
 }
 
 } // namespace cli

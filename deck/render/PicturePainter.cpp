@@ -2,6 +2,8 @@
 
 #include "../Limits.h"
 #include "BlipEffects.h"
+#include "PictureLayout.h"
+#include "RasterImage.h"
 
 #include <QPaintDevice>
 #include <algorithm>
@@ -14,72 +16,10 @@ namespace deck {
 
 namespace {
 
-constexpr double epsilon = 1e-9;
-// Largest coordinate kept when device positions are rounded to whole pixels.
-constexpr double maxCoordinate = 1e9;
-
-double finite(double value) {
-    return std::isfinite(value) ? value : 0.0;
-}
-
-int wholePixels(double value) {
-    if (!(value > 0))
-        return 1;
-    return int(std::clamp(std::round(value), 1.0, maxCoordinate));
-}
-
-int roundedCoordinate(double value) {
-    return int(std::round(std::clamp(value, -maxCoordinate, maxCoordinate)));
-}
+using namespace picturelayout;
 
 int signOf(double value) {
     return value > epsilon ? 1 : (value < -epsilon ? -1 : 0);
-}
-
-// Where the picture goes inside the box, in the box's space, and which part of it shows.
-struct Layout {
-    QRectF visible;   // the shown part of the picture, in box space
-    QRectF whole;     // the whole picture as cropping places it, in box space
-    double shownLeft; // fractions of the picture cut from each edge (never negative)
-    double shownTop;
-    double shownRight;
-    double shownBottom;
-};
-
-Result<Layout> layOut(const Crop& crop, const FillInsets& fill, const QRectF& box) {
-    const double fillLeft = finite(fill.left), fillTop = finite(fill.top);
-    const double fillRight = finite(fill.right), fillBottom = finite(fill.bottom);
-    const QRectF target(box.x() + fillLeft * box.width(), box.y() + fillTop * box.height(),
-                        box.width() * (1 - fillLeft - fillRight),
-                        box.height() * (1 - fillTop - fillBottom));
-    if (!(target.width() > epsilon && target.height() > epsilon))
-        return makeError(ErrorCause::NothingToDraw,
-                         QStringLiteral("the picture is stretched into an empty area"));
-
-    const double left = finite(crop.left), top = finite(crop.top);
-    const double right = finite(crop.right), bottom = finite(crop.bottom);
-    const double keptWidth = 1 - left - right;
-    const double keptHeight = 1 - top - bottom;
-    Layout layout{};
-    layout.shownLeft = std::max(left, 0.0);
-    layout.shownTop = std::max(top, 0.0);
-    layout.shownRight = std::max(right, 0.0);
-    layout.shownBottom = std::max(bottom, 0.0);
-    const double shownWidth = 1 - layout.shownLeft - layout.shownRight;
-    const double shownHeight = 1 - layout.shownTop - layout.shownBottom;
-    if (!(keptWidth > epsilon && keptHeight > epsilon && shownWidth > epsilon &&
-          shownHeight > epsilon))
-        return makeError(ErrorCause::NothingToDraw,
-                         QStringLiteral("the picture is cropped away entirely"));
-
-    const double wholeWidth = target.width() / keptWidth;
-    const double wholeHeight = target.height() / keptHeight;
-    layout.whole = QRectF(target.x() - left * wholeWidth, target.y() - top * wholeHeight,
-                          wholeWidth, wholeHeight);
-    layout.visible = QRectF(layout.whole.x() + layout.shownLeft * wholeWidth,
-                            layout.whole.y() + layout.shownTop * wholeHeight,
-                            shownWidth * wholeWidth, shownHeight * wholeHeight);
-    return layout;
 }
 
 // The size at which a vector picture is drawn so that its shown part has the resolution of the
@@ -119,63 +59,9 @@ void drawDirect(QPainter& painter, const QImage& decoded, const QRect& shown, co
     painter.restore();
 }
 
-// The pixels [first, last) of a picture `length` pixels long that show when the fractions
-// given are cut from its two ends: at least one pixel.
-std::pair<int, int> shownSpan(double cutBefore, double cutAfter, int length) {
-    int first = std::clamp(int(std::round(cutBefore * length)), 0, length);
-    int last = std::clamp(int(std::round((1 - cutAfter) * length)), 0, length);
-    if (last <= first) {
-        first = std::min(first, length - 1);
-        last = first + 1;
-    }
-    return {first, last};
-}
-
-// The part of the decoded picture that shows, on whole source pixels.
-QRect shownPixels(const Layout& layout, QSize size) {
-    const auto [x0, x1] = shownSpan(layout.shownLeft, layout.shownRight, size.width());
-    const auto [y0, y1] = shownSpan(layout.shownTop, layout.shownBottom, size.height());
-    return QRect(x0, y0, x1 - x0, y1 - y0);
-}
-
-// The size the whole picture is shown at on the device, so that a raster picture is decoded no
-// smaller than what shows of it. Unlike vectorRenderSize this is not held to a budget: a
-// picture cropped to a sliver is decoded at its own size, not upscaled.
-QSize shownSize(const Layout& layout, double scaleX, double scaleY) {
-    auto length = [](double value) {
-        return int(std::clamp(std::ceil(value - epsilon), 1.0, maxCoordinate));
-    };
-    return QSize(length(layout.whole.width() * scaleX), length(layout.whole.height() * scaleY));
-}
-
-// The length of the whole picture whose shown part, cut as shownSpan cuts it, is `shown`
-// pixels long. Lengths near shown / (1 - cuts) are tried: the shown part grows by at most one
-// pixel a step, so one of them usually fits.
-std::optional<int> wholeLengthShowing(double cutBefore, double cutAfter, int shown) {
-    constexpr int searchedSteps = 8;
-    const double estimate = shown / (1 - cutBefore - cutAfter);
-    if (!(estimate < maxCoordinate))
-        return std::nullopt;
-    const int near = int(std::lround(estimate));
-    for (int step = 0; step <= searchedSteps; ++step)
-        for (const int length : {near + step, near - step}) {
-            if (length < 1)
-                continue;
-            const auto [first, last] = shownSpan(cutBefore, cutAfter, length);
-            if (last - first == shown)
-                return length;
-        }
-    return std::nullopt;
-}
-
 // Device pixels covered by a rectangle of the box's space drawn upright, its edges rounded.
 QRect uprightTarget(const QRectF& visible, const QTransform& toDevice) {
-    const QRectF onDevice = toDevice.mapRect(visible);
-    const int left = roundedCoordinate(onDevice.left());
-    const int top = roundedCoordinate(onDevice.top());
-    const int right = std::max(left + 1, roundedCoordinate(onDevice.right()));
-    const int bottom = std::max(top + 1, roundedCoordinate(onDevice.bottom()));
-    return QRect(left, top, right - left, bottom - top);
+    return roundedPixels(toDevice.mapRect(visible));
 }
 
 bool turnsAQuarter(const QTransform& toDevice) {
@@ -240,9 +126,9 @@ void drawUpright(QPainter& painter, const QImage& shown, const QRectF& visible,
     }
 
     const QSize stretched = turnsAQuarter(toDevice) ? target.size().transposed() : target.size();
-    QImage scaled = shown.size() == stretched
-                        ? shown
-                        : shown.scaled(stretched, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = shown.size() == stretched ? shown : scaledSmoothly(shown, stretched);
+    if (scaled.isNull())
+        return;
     const QImage oriented =
         orientExactly(std::move(scaled), signOf(toDevice.m11()), signOf(toDevice.m12()),
                       signOf(toDevice.m21()), signOf(toDevice.m22()));
@@ -265,11 +151,7 @@ QSize decodedSize(const QPainter& painter, const Layout& layout, const QTransfor
     if (std::int64_t(target.width()) * target.height() > stretchBudget(painter))
         return shown;
     const QSize drawn = turnsAQuarter(toDevice) ? target.size().transposed() : target.size();
-    const std::optional<int> width =
-        wholeLengthShowing(layout.shownLeft, layout.shownRight, drawn.width());
-    const std::optional<int> height =
-        wholeLengthShowing(layout.shownTop, layout.shownBottom, drawn.height());
-    return QSize(width.value_or(shown.width()), height.value_or(shown.height()));
+    return wholeSizeShowing(layout, drawn, shown);
 }
 
 } // namespace

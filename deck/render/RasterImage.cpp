@@ -1,5 +1,7 @@
 #include "RasterImage.h"
 
+#include "codec/RasterScaler.h"
+
 #include <utility>
 
 namespace deck {
@@ -24,6 +26,20 @@ Result<QImage> imageOf(Result<Raster> raster) {
     if (!raster.ok())
         return raster.error();
     return imageOf(std::move(raster).value());
+}
+
+QImage scaledSmoothly(const QImage& image, QSize size) {
+    const bool opaque = image.format() == QImage::Format_RGB32;
+    const QImage premultiplied = opaque || image.format() == QImage::Format_ARGB32_Premultiplied
+                                     ? image
+                                     : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (premultiplied.isNull())
+        return {};
+    const RasterView view{reinterpret_cast<const std::uint32_t*>(premultiplied.constBits()),
+                          premultiplied.width(), premultiplied.height(),
+                          std::ptrdiff_t(premultiplied.bytesPerLine()),
+                          opaque ? RasterPixels::Opaque : RasterPixels::Premultiplied};
+    return imageOf(scaledSmoothly(view, size.width(), size.height()));
 }
 
 } // namespace deck

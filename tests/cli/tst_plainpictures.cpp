@@ -74,75 +74,47 @@ void PlainPicturesTest::whatIsPlain_data() {
     auto row = [](const char* name, ShapeChange change, bool plain) {
         QTest::newRow(name) << std::move(change) << plain;
     };
-    row(
-        "a photograph shown smaller", [](deck::Shape&) {}, true);
-    row(
-        "shown at its own size", [](deck::Shape& s) { s.bounds = QRectF(3, 4, 64, 48); }, true);
-    row(
-        "a fractional box within the picture",
+    // clang-format off
+    row("a photograph shown smaller", [](deck::Shape&) {}, true);
+    row("shown at its own size", [](deck::Shape& s) { s.bounds = QRectF(3, 4, 64, 48); }, true);
+    row("a fractional box within the picture",
         [](deck::Shape& s) { s.bounds = QRectF(0.4, 0.7, 63.6, 47.2); }, true);
-    row(
-        "shown larger across", [](deck::Shape& s) { s.bounds.setWidth(65); }, false);
-    row(
-        "shown larger down", [](deck::Shape& s) { s.bounds.setHeight(49); }, false);
-    row(
-        "turned a quarter", [](deck::Shape& s) { s.rotationDegrees = 90; }, false);
-    row(
-        "turned a full turn", [](deck::Shape& s) { s.rotationDegrees = 360; }, true);
-    row(
-        "flipped", [](deck::Shape& s) { s.flipHorizontal = true; }, false);
-    row(
-        "cropped", [](deck::Shape& s) { s.crop.left = 0.1; }, false);
-    row(
-        "stretched into part of the box", [](deck::Shape& s) { s.fill.bottom = 0.2; }, false);
-    row(
-        "a colour effect", [](deck::Shape& s) { s.colourEffects.push_back(deck::ColourEffect{}); },
-        false);
-    row(
-        "a fill behind", [](deck::Shape& s) { s.shapeFill.kind = deck::ShapeFill::Kind::Solid; },
-        false);
-    row(
-        "tiled", [](deck::Shape& s) { s.tile = deck::TileFill{}; }, false);
-    row(
-        "an ellipse", [](deck::Shape& s) { s.geometry.preset = QStringLiteral("ellipse"); }, false);
-    row(
-        "a rectangle by name", [](deck::Shape& s) { s.geometry.preset = QStringLiteral("rect"); },
-        true);
-    row(
-        "an outline",
-        [](deck::Shape& s) {
-            s.outline = deck::ShapeOutline();
-            s.outline->width = 2;
-        },
-        false);
-    row(
-        "a glow", [](deck::Shape& s) { s.effects.glow = deck::GlowEffect{}; }, false);
-    row(
-        "no box", [](deck::Shape& s) { s.hasBounds = false; }, false);
-    row(
-        "no picture", [](deck::Shape& s) { s.picture.reset(); }, false);
-    row(
-        "a PNG",
-        [](deck::Shape& s) {
-            s.picture = fadingPng();
-            s.bounds.setSize({40, 30});
-        },
-        true);
-    row(
-        "a BMP", [](deck::Shape& s) { s.picture = pictureOf(encoded(quadrantImage(), "bmp")); },
-        false);
-    row(
-        "an EMF",
-        [](deck::Shape& s) {
-            auto emf = std::make_shared<deck::PictureData>();
-            emf->format = deck::PictureFormat::Emf;
-            emf->bytes = QByteArray(64, '\0');
-            s.picture = emf;
-        },
-        false);
-    row(
-        "a JPEG header cut short",
+    row("shown larger across", [](deck::Shape& s) { s.bounds.setWidth(65); }, true);
+    row("shown larger down", [](deck::Shape& s) { s.bounds.setHeight(490); }, true);
+    row("turned a quarter", [](deck::Shape& s) { s.rotationDegrees = 90; }, false);
+    row("turned a full turn", [](deck::Shape& s) { s.rotationDegrees = 360; }, true);
+    row("flipped", [](deck::Shape& s) { s.flipHorizontal = true; }, false);
+    row("cropped", [](deck::Shape& s) { s.crop.left = 0.1; }, true);
+    row("cropped away entirely", [](deck::Shape& s) { s.crop.left = s.crop.right = 0.5; }, false);
+    row("widened by a negative crop", [](deck::Shape& s) { s.crop.top = -0.25; }, true);
+    row("stretched into part of the box", [](deck::Shape& s) { s.fill.bottom = 0.2; }, true);
+    row("stretched far past the box", [](deck::Shape& s) { s.fill.left = s.fill.top = -300; }, false);
+    row("large enough to be drawn straight",
+        [](deck::Shape& s) { s.bounds.setSize(QSizeF(5000, 4000)); }, false);
+    row("a colour effect",
+        [](deck::Shape& s) { s.colourEffects.push_back(deck::ColourEffect{}); }, false);
+    row("a fill behind", [](deck::Shape& s) { s.shapeFill.kind = deck::ShapeFill::Kind::Solid; }, false);
+    row("tiled", [](deck::Shape& s) { s.tile = deck::TileFill{}; }, false);
+    row("an ellipse", [](deck::Shape& s) { s.geometry.preset = QStringLiteral("ellipse"); }, false);
+    row("a rectangle by name", [](deck::Shape& s) { s.geometry.preset = QStringLiteral("rect"); }, true);
+    row("an outline", [](deck::Shape& s) {
+        s.outline = deck::ShapeOutline();
+        s.outline->width = 2;
+    }, false);
+    row("a glow", [](deck::Shape& s) { s.effects.glow = deck::GlowEffect{}; }, false);
+    row("no box", [](deck::Shape& s) { s.hasBounds = false; }, false);
+    row("no picture", [](deck::Shape& s) { s.picture.reset(); }, false);
+    row("a PNG", [](deck::Shape& s) { s.picture = fadingPng(); s.bounds.setSize({40, 30}); }, true);
+    row("a BMP", [](deck::Shape& s) { s.picture = pictureOf(encoded(quadrantImage(), "bmp")); }, false);
+    row("an EMF", [](deck::Shape& s) {
+        auto emf = std::make_shared<deck::PictureData>();
+        emf->format = deck::PictureFormat::Emf;
+        emf->bytes = QByteArray(64, '\0');
+        s.picture = emf;
+    }, false);
+    row("a JPEG header cut short",
         [](deck::Shape& s) { s.picture = pictureOf(jpegPicture()->bytes.left(20)); }, false);
+    // clang-format on
 }
 
 void PlainPicturesTest::whatIsPlain() {
@@ -176,20 +148,42 @@ void PlainPicturesTest::compareWriters(const deck::Shape& shape, cli::OutputKind
 void PlainPicturesTest::copiesAreTheDrawersFiles_data() {
     QTest::addColumn<std::shared_ptr<const deck::PictureData>>("picture");
     QTest::addColumn<QRectF>("box");
-    QTest::newRow("JPEG at its own size") << jpegPicture() << QRectF(0, 0, 64, 48);
-    QTest::newRow("JPEG to half") << jpegPicture() << QRectF(5, 5, 32, 24);
-    QTest::newRow("JPEG to an awkward size") << jpegPicture() << QRectF(1.3, 2.6, 61.4, 29.5);
-    QTest::newRow("JPEG to one pixel") << jpegPicture() << QRectF(0, 0, 1, 1);
-    QTest::newRow("JPEG to a column") << jpegPicture() << QRectF(0, 0, 1, 48);
-    QTest::newRow("fading PNG at its own size") << fadingPng() << QRectF(0, 0, 40, 30);
-    QTest::newRow("fading PNG reduced") << fadingPng() << QRectF(0, 0, 17, 11);
-    QTest::newRow("quadrant PNG") << quadrantPicture() << QRectF(0, 0, 3, 2);
+    QTest::addColumn<deck::Crop>("crop");
+    QTest::addColumn<deck::FillInsets>("fill");
+    const deck::Crop none;
+    // Crops and insets: left, top, right, bottom.
+    QTest::newRow("JPEG cropped") << jpegPicture() << QRectF(0, 0, 40, 30)
+                                  << deck::Crop{0.1, 0.05, 0.2, 0.3} << none;
+    QTest::newRow("JPEG cropped and enlarged")
+        << jpegPicture() << QRectF(0, 0, 70, 41) << deck::Crop{0.25, 0.125, 0.125, 0.5} << none;
+    QTest::newRow("PNG widened by negative crops")
+        << fadingPng() << QRectF(0, 0, 37, 29) << deck::Crop{-0.2, 0, -0.1, -0.3} << none;
+    QTest::newRow("PNG stretched into part of the box")
+        << fadingPng() << QRectF(0, 0, 36, 26) << none << deck::FillInsets{0.1, 0.2, 0.05, 0.15};
+    QTest::newRow("JPEG at its own size") << jpegPicture() << QRectF(0, 0, 64, 48) << none << none;
+    QTest::newRow("JPEG to half") << jpegPicture() << QRectF(5, 5, 32, 24) << none << none;
+    QTest::newRow("JPEG to an awkward size")
+        << jpegPicture() << QRectF(1.3, 2.6, 61.4, 29.5) << none << none;
+    QTest::newRow("JPEG to one pixel") << jpegPicture() << QRectF(0, 0, 1, 1) << none << none;
+    QTest::newRow("JPEG to a column") << jpegPicture() << QRectF(0, 0, 1, 48) << none << none;
+    QTest::newRow("fading PNG at its own size")
+        << fadingPng() << QRectF(0, 0, 40, 30) << none << none;
+    QTest::newRow("fading PNG reduced") << fadingPng() << QRectF(0, 0, 17, 11) << none << none;
+    QTest::newRow("quadrant PNG") << quadrantPicture() << QRectF(0, 0, 3, 2) << none << none;
+    QTest::newRow("JPEG enlarged") << jpegPicture() << QRectF(0.5, 0, 150.3, 97) << none << none;
+    QTest::newRow("JPEG enlarged across, reduced down")
+        << jpegPicture() << QRectF(0, 0, 90, 20) << none << none;
+    QTest::newRow("fading PNG enlarged") << fadingPng() << QRectF(0, 0, 83, 61) << none << none;
 }
 
 void PlainPicturesTest::copiesAreTheDrawersFiles() {
     QFETCH(std::shared_ptr<const deck::PictureData>, picture);
     QFETCH(QRectF, box);
-    const deck::Shape shape = pictureShape(QStringLiteral("Picture 1"), box, picture);
+    QFETCH(deck::Crop, crop);
+    QFETCH(deck::FillInsets, fill);
+    deck::Shape shape = pictureShape(QStringLiteral("Picture 1"), box, picture);
+    shape.crop = crop;
+    shape.fill = fill;
     QVERIFY(cli::isPlainPicture(shape));
     for (const cli::OutputKind output : {cli::OutputKind::Bmp, cli::OutputKind::Jpg}) {
         compareWriters(shape, output, QString::fromLatin1(QTest::currentDataTag()));
