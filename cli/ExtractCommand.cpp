@@ -63,14 +63,17 @@ QString ExtractCommand::summary(int presentations, int written, int skipped, int
 
 int ExtractCommand::run(const CommandLine& line, const QStringList& presentations,
                         const std::function<deck::Result<deck::Document>(const QString&)>& open) {
+    const int count = int(presentations.size());
+    // One presentation alone has its shapes drafted on the threads --jobs gives; several have
+    // the presentations drafted side by side instead.
     const ExtractionSettings settings{line.output,
                                       line.quality,
                                       line.outputFolder + QLatin1Char('/'),
                                       line.selection,
                                       line.name ? &*line.name : nullptr,
+                                      count == 1 ? line.jobs : 1,
                                       writers_,
                                       open};
-    const int count = int(presentations.size());
     ProgressBar bar(errors_, count, terminal_ && !line.quiet && count > 1);
     int done = 0;
     int written = 0;

@@ -1,6 +1,7 @@
 #include "PresentationExtraction.h"
 
 #include "FailureText.h"
+#include "OrderedRun.h"
 #include "PictureShapes.h"
 #include "deck/Open.h"
 #include "deck/render/ClaimedSize.h"
@@ -11,6 +12,7 @@
 
 #include <QFile>
 #include <exception>
+#include <mutex>
 #include <optional>
 
 namespace cli {
@@ -55,27 +57,50 @@ public:
             return std::move(drafted_);
         }
         const std::vector<PictureShape> shapes = pictureShapes(*document, settings_.selection);
-        int number = 0;
-        for (const PictureShape& shape : shapes) {
-            ++number;
-            DraftedPicture picture{
-                {path_, shape.slide, shape.number, shape.shape.name, {}, {}, {}, {}}, {}, {}};
-            try {
-                if (settings_.output == OutputKind::Original)
-                    writeStored(shape, number, picture);
-                else
-                    writeDrawn(shape, number, picture);
-            } catch (const ShapeFailure& failure) {
-                fail(picture, failure.reason);
-            } catch (const std::exception& failure) {
-                fail(picture, QString::fromUtf8(failure.what()).simplified());
-            }
-            drafted_.pictures.push_back(std::move(picture));
-        }
+        drafted_.pictures.reserve(shapes.size());
+        // Shapes are drafted on several threads when the run gives them several; the pictures
+        // come back in their order, each numbered by its place, so the result is the same.
+        runInOrder<DraftedPicture>(
+            int(shapes.size()), settings_.shapeJobs,
+            [&](int index) { return draftShape(shapes[std::size_t(index)], index + 1); },
+            [&](int, DraftedPicture&& picture) { drafted_.pictures.push_back(std::move(picture)); },
+            [](int) {});
         return std::move(drafted_);
     }
 
 private:
+    DraftedPicture draftShape(const PictureShape& shape, int number) {
+        DraftedPicture picture{
+            {path_, shape.slide, shape.number, shape.shape.name, {}, {}, {}, {}}, {}, {}};
+        try {
+            if (settings_.output == OutputKind::Original)
+                writeStored(shape, number, picture);
+            else
+                writeDrawn(shape, number, picture);
+        } catch (const ShapeFailure& failure) {
+            fail(picture, failure.reason);
+        } catch (const std::exception& failure) {
+            fail(picture, QString::fromUtf8(failure.what()).simplified());
+        }
+        return picture;
+    }
+
+    // A writer no other thread uses until it is given back; writers are made as threads need
+    // them and kept for the presentation's later shapes.
+    std::unique_ptr<DrawnPictureWriter> takeWriter() {
+        const std::lock_guard lock(writersMutex_);
+        if (writers_.empty())
+            return settings_.drawnWriters(settings_);
+        std::unique_ptr<DrawnPictureWriter> writer = std::move(writers_.back());
+        writers_.pop_back();
+        return writer;
+    }
+
+    void giveBack(std::unique_ptr<DrawnPictureWriter> writer) {
+        const std::lock_guard lock(writersMutex_);
+        writers_.push_back(std::move(writer));
+    }
+
     static void fail(DraftedPicture& picture, const QString& reason) {
         picture.failure = reason;
         if (!picture.temporary.isEmpty())
@@ -117,10 +142,18 @@ private:
         // The name is known before the drawing: a shape that cannot be drawn keeps it.
         WrittenPicture& written = picture.written;
         written.file = fileName(shape, number, deck::PictureFormat::None);
-        if (!drawer_)
-            drawer_ = settings_.drawnWriters(settings_);
         picture.temporary = temporaryFileName(settings_.folderText);
-        const deck::Result<QSize> drawn = drawer_->write(shape.shape, picture.temporary);
+        std::unique_ptr<DrawnPictureWriter> writer = takeWriter();
+        const deck::Result<QSize> drawn = [&] {
+            try {
+                deck::Result<QSize> result = writer->write(shape.shape, picture.temporary);
+                giveBack(std::move(writer));
+                return result;
+            } catch (...) {
+                giveBack(std::move(writer));
+                throw;
+            }
+        }();
         if (!drawn.ok())
             throw ShapeFailure{failureText(drawn.error())};
         written.width = QString::number(drawn->width());
@@ -130,7 +163,8 @@ private:
 
     const ExtractionSettings& settings_;
     const QString& path_;
-    std::unique_ptr<DrawnPictureWriter> drawer_;
+    std::mutex writersMutex_;
+    std::vector<std::unique_ptr<DrawnPictureWriter>> writers_;
     DraftedPresentation drafted_;
 };
 

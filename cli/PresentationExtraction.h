@@ -32,6 +32,8 @@ struct ExtractionSettings {
     Selection selection = Selection::ByName;
     // Nothing: the window's names (folder, presentation name, number).
     const NamePattern* name = nullptr;
+    // Threads one presentation's shapes are drafted on (1: one after the other).
+    int shapeJobs = 1;
     // What draws and writes the pictures of BMP, JPEG and PNG runs.
     DrawnPictureWriters drawnWriters;
     // Reads a presentation; empty: deck::openPresentation. Called on the worker's thread.

@@ -112,6 +112,7 @@ private slots:
     void aSkippedShapeIsToldAndItsNumberStaysUnused();
     void wrongOptionIsOneLineAndExitTwo();
     void summaryUnlessQuiet();
+    void severalJobsWriteWhatOneJobWrites_data();
     void severalJobsWriteWhatOneJobWrites();
     void namesMetInOneRunGetVariants_data();
     void namesMetInOneRunGetVariants();
@@ -425,12 +426,35 @@ void CliExtractTest::summaryUnlessQuiet() {
     QCOMPARE(quiet.errors, QString());
 }
 
+void CliExtractTest::severalJobsWriteWhatOneJobWrites_data() {
+    QTest::addColumn<QStringList>("names"); // "deck" is the test's own; others in the corpus
+    QTest::addColumn<int>("status");
+    // Presentations side by side on the threads.
+    QTest::newRow("several presentations") << QStringList{"deck",
+                                                          "missing.pptx",
+                                                          "pptx/shp-picture.pptx",
+                                                          "ppt/41384.ppt",
+                                                          "ppt/54332a.ppt",
+                                                          "pptx/54542_cropped_bitmap.pptx",
+                                                          "ppt/pictures.ppt",
+                                                          "damaged/Password_Protected-hello.ppt",
+                                                          "pptx/shp-groupshape.pptx"}
+                                           << 1; // the missing and the protected file
+    // One presentation: its shapes side by side, drawn by the full drawer and as plain ones.
+    QTest::newRow("one presentation's drawn shapes") << QStringList{"ppt/44770.ppt"} << 0;
+    QTest::newRow("one presentation's plain shapes")
+        << QStringList{"pptx/54542_cropped_bitmap.pptx"} << 0;
+    QTest::newRow("the test's presentation") << QStringList{"deck"} << 0;
+}
+
 void CliExtractTest::severalJobsWriteWhatOneJobWrites() {
-    QStringList presentations{deck_, QStringLiteral("missing.pptx")};
-    for (const char* name : {"pptx/shp-picture.pptx", "ppt/41384.ppt", "ppt/54332a.ppt",
-                             "pptx/54542_cropped_bitmap.pptx", "ppt/pictures.ppt",
-                             "damaged/Password_Protected-hello.ppt", "pptx/shp-groupshape.pptx"})
-        presentations.append(corpus + QLatin1Char('/') + QLatin1String(name));
+    QFETCH(QStringList, names);
+    QFETCH(int, status);
+    QStringList presentations;
+    for (const QString& name : names)
+        presentations.append(name == QLatin1String("deck")     ? deck_
+                             : name.contains(QLatin1Char('/')) ? corpus + QLatin1Char('/') + name
+                                                               : name);
     QTemporaryDir one;
     QTemporaryDir two;
     const auto run = [&](const QString& folder, const QString& jobs) {
@@ -441,9 +465,9 @@ void CliExtractTest::severalJobsWriteWhatOneJobWrites() {
     };
     Run serial = run(one.path(), QStringLiteral("1"));
     Run parallel = run(two.path(), QStringLiteral("2"));
-    QCOMPARE(serial.status, 1); // the missing and the protected file
+    QCOMPARE(serial.status, status);
     QCOMPARE(parallel.status, serial.status);
-    QVERIFY(serial.lines.size() > 10);
+    QVERIFY(serial.lines.size() > 2);
     QCOMPARE(parallel.lines.replaceInStrings(two.path(), one.path()), serial.lines);
     QCOMPARE(parallel.errors.replace(two.path(), one.path()), serial.errors);
 
