@@ -95,6 +95,20 @@ std::string fixedRequires(const PrefixScopes& scopes, std::string_view required)
     return result;
 }
 
+// Gives an element or attribute its fixed name. Most names already carry the fixed prefix
+// (files are written with the usual ones), and those are left as they are: renaming allocates.
+template <typename Named> void fixName(Named named, const PrefixScopes& scopes, bool isAttribute) {
+    const std::string_view name = named.name();
+    const std::size_t colon = name.find(':');
+    if (isAttribute && colon == std::string_view::npos)
+        return;
+    const std::string_view prefix =
+        colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+    if (prefix == "xml" || scopes.fixedFor(std::string(prefix)) == prefix)
+        return;
+    named.set_name(fixedName(scopes, name, isAttribute).c_str());
+}
+
 void enter(pugi::xml_node node, int depth, PrefixScopes& scopes) {
     for (pugi::xml_attribute attribute : node.attributes()) {
         const std::string_view name = attribute.name();
@@ -103,13 +117,12 @@ void enter(pugi::xml_node node, int depth, PrefixScopes& scopes) {
         else if (name.substr(0, 6) == "xmlns:")
             scopes.declare(depth, std::string(name.substr(6)), attribute.value());
     }
-    node.set_name(fixedName(scopes, node.name(), false).c_str());
+    fixName(node, scopes, false);
     for (pugi::xml_attribute attribute : node.attributes()) {
         const std::string_view name = attribute.name();
         if (name == "xmlns" || name.substr(0, 6) == "xmlns:")
             continue;
-        if (name.find(':') != std::string_view::npos)
-            attribute.set_name(fixedName(scopes, name, true).c_str());
+        fixName(attribute, scopes, true);
     }
     if (std::strcmp(node.name(), "mc:Choice") == 0) {
         pugi::xml_attribute required = node.attribute("Requires");
