@@ -1,7 +1,8 @@
 // Resampling a picture smoothly to any size: each direction against a double-precision
 // reference (the covered area's average where it shrinks, linear interpolation between the
-// nearest source centres where it grows), within one level per channel; premultiplied colours
-// stay within their alpha; opaque pictures stay opaque; nothing is made of a null picture.
+// nearest source centres where it grows), within a level per channel (two where it grows);
+// premultiplied colours stay within their alpha; opaque pictures stay opaque; nothing is made of a
+// null picture.
 
 #include "deck/render/codec/RasterScaler.h"
 
@@ -81,6 +82,9 @@ private slots:
         QFETCH(QSize, source);
         QFETCH(QSize, target);
         QFETCH(bool, opaque);
+        // Growing mixes two pixels in 256ths and rounds once each way: two levels at most.
+        const double tolerance =
+            target.width() > source.width() || target.height() > source.height() ? 2.0 : 1.0;
         const deck::Raster picture = noise(source, opaque);
         const deck::Raster scaled =
             deck::scaledSmoothly(picture.view(), target.width(), target.height());
@@ -99,7 +103,7 @@ private slots:
                         for (int x = 0; x < source.width(); ++x)
                             expected += down[std::size_t(y)] * across[std::size_t(x)] *
                                         channelOf(picture.row(y)[x], c);
-                    QVERIFY2(std::abs(double(channelOf(got, c)) - expected) <= 1.0,
+                    QVERIFY2(std::abs(double(channelOf(got, c)) - expected) <= tolerance,
                              qPrintable(QStringLiteral("pixel %1,%2 channel %3: %4 against %5")
                                             .arg(tx)
                                             .arg(ty)

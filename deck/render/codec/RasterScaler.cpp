@@ -103,19 +103,61 @@ struct Sum {
     }
 };
 
-} // namespace
+// Where a direction grows, each target pixel mixes two neighbouring source pixels: the left one
+// (or upper one) and the share of the next, in 256ths.
+struct Mix {
+    int left;
+    std::uint32_t next; // 0 ... 256
+};
 
-Raster scaledSmoothly(const RasterView& source, int width, int height) {
-    if (source.isNull() || source.kind == RasterPixels::Straight || width <= 0 || height <= 0)
-        return {};
-    Raster across(width, source.height);
-    Raster scaled(width, height);
-    if (across.isNull() || scaled.isNull())
-        return {};
+std::vector<Mix> mixesFor(int sourceLength, int targetLength) {
+    std::vector<Mix> mixes;
+    mixes.reserve(std::size_t(targetLength));
+    const double perTarget = double(sourceLength) / targetLength;
+    for (int t = 0; t < targetLength; ++t) {
+        const double at = std::clamp((t + 0.5) * perTarget - 0.5, 0.0, double(sourceLength - 1));
+        const int left = int(std::floor(at));
+        auto next = std::uint32_t(std::lround((at - left) * 256));
+        if (left + 1 >= sourceLength)
+            next = 0;
+        mixes.push_back({std::min(left, sourceLength - 1), next});
+    }
+    return mixes;
+}
+
+// Two pixels mixed, two channels at a time: `next` 256ths of b, the rest of a.
+inline std::uint32_t mixed(std::uint32_t a, std::uint32_t b, std::uint32_t next) {
+    const std::uint32_t keep = 256 - next;
+    const std::uint32_t redBlue =
+        (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * next + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const std::uint32_t alphaGreen =
+        (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * next + 0x00800080u) &
+        0xFF00FF00u;
+    return alphaGreen | redBlue;
+}
+
+// Each row resampled to `width` pixels.
+Raster resampledAcross(const RasterView& source, int width) {
+    Raster out(width, source.height);
+    if (out.isNull())
+        return out;
+    if (width > source.width) {
+        const std::vector<Mix> mixes = mixesFor(source.width, width);
+        for (int y = 0; y < source.height; ++y) {
+            const std::uint32_t* from = source.row(y);
+            std::uint32_t* to = out.row(y);
+            for (int x = 0; x < width; ++x) {
+                const Mix& mix = mixes[std::size_t(x)];
+                to[x] = mix.next == 0 ? from[mix.left]
+                                      : mixed(from[mix.left], from[mix.left + 1], mix.next);
+            }
+        }
+        return out;
+    }
     const Taps columns = tapsFor(source.width, width);
     for (int y = 0; y < source.height; ++y) {
         const std::uint32_t* from = source.row(y);
-        std::uint32_t* to = across.row(y);
+        std::uint32_t* to = out.row(y);
         for (int x = 0; x < width; ++x) {
             Sum sum;
             const Tap* tap = &columns.taps[std::size_t(columns.first[std::size_t(x)])];
@@ -124,19 +166,74 @@ Raster scaledSmoothly(const RasterView& source, int width, int height) {
             to[x] = sum.pixel();
         }
     }
+    return out;
+}
+
+// Each column resampled to `height` pixels.
+Raster resampledDown(const RasterView& source, int height) {
+    Raster out(source.width, height);
+    if (out.isNull())
+        return out;
+    const int width = source.width;
+    if (height > source.height) {
+        const std::vector<Mix> mixes = mixesFor(source.height, height);
+        for (int y = 0; y < height; ++y) {
+            const Mix& mix = mixes[std::size_t(y)];
+            const std::uint32_t* upper = source.row(mix.left);
+            std::uint32_t* to = out.row(y);
+            if (mix.next == 0) {
+                std::copy(upper, upper + width, to);
+                continue;
+            }
+            const std::uint32_t* lower = source.row(mix.left + 1);
+            for (int x = 0; x < width; ++x)
+                to[x] = mixed(upper[x], lower[x], mix.next);
+        }
+        return out;
+    }
     const Taps rows = tapsFor(source.height, height);
     for (int y = 0; y < height; ++y) {
-        std::uint32_t* to = scaled.row(y);
+        std::uint32_t* to = out.row(y);
         const Tap* first = &rows.taps[std::size_t(rows.first[std::size_t(y)])];
         const int count = rows.count[std::size_t(y)];
         for (int x = 0; x < width; ++x) {
             Sum sum;
             const Tap* tap = first;
             for (int i = 0; i < count; ++i, ++tap)
-                sum.add(across.row(tap->source)[x], tap->weight);
+                sum.add(source.row(tap->source)[x], tap->weight);
             to[x] = sum.pixel();
         }
     }
+    return out;
+}
+
+// A copy of the view's pixels.
+Raster copied(const RasterView& source) {
+    Raster out(source.width, source.height);
+    if (!out.isNull())
+        for (int y = 0; y < source.height; ++y)
+            std::copy(source.row(y), source.row(y) + source.width, out.row(y));
+    return out;
+}
+
+} // namespace
+
+Raster scaledSmoothly(const RasterView& source, int width, int height) {
+    if (source.isNull() || source.kind == RasterPixels::Straight || width <= 0 || height <= 0)
+        return {};
+    // Across first, then down; a direction that keeps its length is not resampled.
+    Raster across;
+    if (width != source.width) {
+        across = resampledAcross(source, width);
+        if (across.isNull())
+            return {};
+    }
+    const RasterView acrossView = across.isNull() ? source : across.view();
+    Raster scaled = height != source.height ? resampledDown(acrossView, height)
+                    : across.isNull()       ? copied(source)
+                                            : std::move(across);
+    if (scaled.isNull())
+        return {};
     scaled.setOpaque(source.kind == RasterPixels::Opaque);
     return scaled;
 }
