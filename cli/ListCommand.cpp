@@ -54,7 +54,9 @@ QString ListCommand::line(const QString& path, int slide, int shape, const deck:
 }
 
 bool ListCommand::listFile(const QString& path) {
-    const deck::Result<deck::Document> document = deck::openPresentation(path);
+    // Listing needs each picture's format, never its bytes.
+    const deck::Result<deck::Document> document =
+        deck::openPresentation(path, {.pictureBytes = deck::PictureBytes::CheckOnly});
     if (!document.ok()) {
         errors_ << QStringLiteral("slidelifter-cli: %1: %2")
                        .arg(path, oneField(failureText(document.error(), path)))
