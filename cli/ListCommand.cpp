@@ -4,6 +4,10 @@
 #include "TabFields.h"
 #include "deck/Open.h"
 #include "deck/render/CopySize.h"
+#include "extract/PictureShapeName.h"
+
+#include <charconv>
+#include <iterator>
 
 namespace cli {
 
@@ -11,14 +15,44 @@ namespace {
 
 const QString none = QStringLiteral("-");
 
-QString pictureMark(const QString& name) {
-    return name.toLower().contains(QStringLiteral("picture")) ? QStringLiteral("picture") : none;
+void appendField(QString& line, QStringView field) {
+    line += QLatin1Char('\t');
+    line += field;
+}
+
+void appendNumberField(QString& line, int number) {
+    char digits[16];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    line += QLatin1Char('\t');
+    line += QLatin1StringView(digits, written.ptr);
 }
 
 QString formatField(const deck::Shape& shape) {
     if (shape.isGroup || !shape.picture)
         return none;
     return deck::formatName(shape.picture->format);
+}
+
+// The line of one shape, its file's field (already made one field) given.
+QString shapeLine(const QString& pathField, int slide, int shape, const deck::Shape& shapeData) {
+    const QSize size = deck::copySize(shapeData);
+    const QString name = oneField(shapeData.name);
+    QString line;
+    line.reserve(pathField.size() + name.size() + 48);
+    line += pathField;
+    appendNumberField(line, slide);
+    appendNumberField(line, shape);
+    appendField(line, name);
+    appendField(line, isPictureShapeName(shapeData.name) ? QStringLiteral("picture") : none);
+    if (size.isValid()) {
+        appendNumberField(line, size.width());
+        appendNumberField(line, size.height());
+    } else {
+        appendField(line, none);
+        appendField(line, none);
+    }
+    appendField(line, formatField(shapeData));
+    return line;
 }
 
 } // namespace
@@ -41,32 +75,26 @@ int ListCommand::run(const QStringList& files, bool header) {
 }
 
 QString ListCommand::line(const QString& path, int slide, int shape, const deck::Shape& shapeData) {
-    const QSize size = deck::copySize(shapeData);
-    const QStringList fields{oneField(path),
-                             QString::number(slide),
-                             QString::number(shape),
-                             oneField(shapeData.name),
-                             pictureMark(shapeData.name),
-                             size.isValid() ? QString::number(size.width()) : none,
-                             size.isValid() ? QString::number(size.height()) : none,
-                             formatField(shapeData)};
-    return fields.join(QLatin1Char('\t'));
+    return shapeLine(oneField(path), slide, shape, shapeData);
 }
 
 bool ListCommand::listFile(const QString& path) {
-    const deck::Result<deck::Document> document = deck::openPresentation(path);
+    // Listing needs each picture's format, never its bytes.
+    const deck::Result<deck::Document> document =
+        deck::openPresentation(path, {.pictureBytes = deck::PictureBytes::CheckOnly});
     if (!document.ok()) {
         errors_ << QStringLiteral("slidelifter-cli: %1: %2")
                        .arg(path, oneField(failureText(document.error(), path)))
                 << '\n';
         return false;
     }
+    const QString pathField = oneField(path);
     int slideNumber = 0;
     for (const deck::Slide& slide : document->slides) {
         ++slideNumber;
         int shapeNumber = 0;
         for (const deck::Shape& shape : slide.shapes)
-            out_ << line(path, slideNumber, ++shapeNumber, shape) << '\n';
+            out_ << shapeLine(pathField, slideNumber, ++shapeNumber, shape) << '\n';
     }
     return true;
 }

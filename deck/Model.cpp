@@ -73,7 +73,7 @@ bool looksLikePict(const QByteArray& bytes, qsizetype start) {
 }
 
 bool looksLikeSvg(const QByteArray& bytes) {
-    const QByteArray head = bytes.left(4096).trimmed();
+    const QByteArray head = bytes.left(sniffedPrefixBytes).trimmed();
     if (head.startsWith("<svg"))
         return true;
     return (head.startsWith("<?xml") || head.startsWith("\xEF\xBB\xBF<")) && head.contains("<svg");

@@ -24,6 +24,15 @@ QString fileExtension(PictureFormat format);
 // Tells a picture's format from its first bytes; None when the bytes are no known kind.
 PictureFormat sniffPictureFormat(const QByteArray& bytes);
 
+// sniffPictureFormat looks at no more than this many first bytes.
+inline constexpr qsizetype sniffedPrefixBytes = 4096;
+
+// Whether a reader keeps the bytes of the pictures it reads, or only checks them: a checked
+// picture has the format a kept one has and fails exactly where a kept one fails (the bytes are
+// unpacked and checked all the same), but its bytes are dropped and stay empty. Listing shapes
+// needs no more.
+enum class PictureBytes { Keep, CheckOnly };
+
 // The bytes of one embedded picture, shared by every shape that shows it.
 struct PictureData {
     PictureFormat format = PictureFormat::None;

@@ -6,7 +6,7 @@
 
 namespace deck {
 
-Result<Document> openPresentation(const QString& path) {
+Result<Document> openPresentation(const QString& path, const OpenOptions& options) {
     QFileInfo info(path);
     if (!info.exists())
         return makeError(ErrorCause::FileNotFound, path);
@@ -23,9 +23,9 @@ Result<Document> openPresentation(const QString& path) {
     const QByteArray head = file.read(8);
     file.close();
     if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
-        return readPptx(path);
+        return readPptx(path, options);
     if (head == QByteArray::fromHex("d0cf11e0a1b11ae1"))
-        return readPpt(path);
+        return readPpt(path, options);
     return makeError(ErrorCause::NotAPresentation,
                      QStringLiteral("the file is neither a zip package nor a compound file"));
 }

@@ -40,16 +40,21 @@ QString Package::contentType(const QString& partName) const {
     return contentTypes_.of(partName);
 }
 
-Result<QByteArray> Package::read(const QString& partName, std::int64_t maxBytes) {
+Result<QByteArray> Package::read(const QString& partName, std::int64_t maxBytes,
+                                 std::int64_t keptBytes) {
     const auto found = entryByKey_.constFind(partKey(normalizePartName(partName)));
     if (found == entryByKey_.constEnd())
         return makeError(ErrorCause::Damaged,
                          QStringLiteral("the part %1 is missing").arg(partName));
-    return zip_->read(zip_->entries()[*found], maxBytes);
+    return zip_->read(zip_->entries()[*found], maxBytes, keptBytes);
 }
 
 Result<QByteArray> Package::readPart(const QString& partName) {
     return read(partName, limits_.maxEntryBytes);
+}
+
+Result<QByteArray> Package::readPartHead(const QString& partName, qsizetype headBytes) {
+    return read(partName, limits_.maxEntryBytes, headBytes);
 }
 
 Result<QByteArray> Package::readXmlPart(const QString& partName) {

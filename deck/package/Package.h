@@ -26,6 +26,9 @@ public:
 
     // The bytes of a part. A missing part is Damaged.
     Result<QByteArray> readPart(const QString& partName);
+    // The first headBytes bytes of a part. The part is unpacked and checked whole, within the
+    // same limits and counted against them the same way, and fails where readPart fails.
+    Result<QByteArray> readPartHead(const QString& partName, qsizetype headBytes);
     // The bytes of an XML part, within the limit for XML parts.
     Result<QByteArray> readXmlPart(const QString& partName);
 
@@ -36,7 +39,8 @@ public:
 
 private:
     Package(std::unique_ptr<ZipArchive> zip, PackageLimits limits);
-    Result<QByteArray> read(const QString& partName, std::int64_t maxBytes);
+    Result<QByteArray> read(const QString& partName, std::int64_t maxBytes,
+                            std::int64_t keptBytes = INT64_MAX);
 
     std::unique_ptr<ZipArchive> zip_;
     PackageLimits limits_;

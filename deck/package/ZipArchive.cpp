@@ -58,7 +58,8 @@ Result<std::unique_ptr<ZipArchive>> ZipArchive::open(const QString& path,
     return result;
 }
 
-Result<QByteArray> ZipArchive::read(const Entry& entry, std::int64_t maxBytes) {
+Result<QByteArray> ZipArchive::read(const Entry& entry, std::int64_t maxBytes,
+                                    std::int64_t keptBytes) {
     const std::int64_t budget = limits_.maxUnpackedBytes - unpacked_;
     const std::int64_t cap = std::min({maxBytes, limits_.maxEntryBytes, budget});
     const auto tooLarge = [&](std::int64_t size) {
@@ -95,23 +96,25 @@ Result<QByteArray> ZipArchive::read(const Entry& entry, std::int64_t maxBytes) {
     if (!stream)
         return stream.error();
     QByteArray bytes;
-    bytes.reserve(qsizetype(
-        std::min<std::int64_t>(entry.size, std::min<std::int64_t>(cap, std::int64_t(64) << 20))));
+    bytes.reserve(qsizetype(std::min({entry.size, cap, keptBytes, std::int64_t(64) << 20})));
     QByteArray chunk(qsizetype(chunkBytes), Qt::Uninitialized);
+    std::int64_t size = 0;
     for (;;) {
         const auto got = stream->read(chunk.data(), chunk.size());
         if (!got)
             return got.error();
         if (*got == 0)
             break;
-        const std::int64_t size = std::int64_t(bytes.size()) + *got;
+        size += *got;
         if (size > cap)
             return tooLarge(size);
         if (tooCompressed(size))
             return compressionError();
-        bytes.append(chunk.constData(), qsizetype(*got));
+        const std::int64_t room = keptBytes - std::int64_t(bytes.size());
+        if (room > 0)
+            bytes.append(chunk.constData(), qsizetype(std::min(room, *got)));
     }
-    unpacked_ += bytes.size();
+    unpacked_ += size;
     return bytes;
 }
 

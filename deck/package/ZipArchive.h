@@ -33,8 +33,11 @@ public:
     // The file entries (folders left out).
     const std::vector<Entry>& entries() const { return entries_; }
 
-    // The unpacked bytes of an entry, at most maxBytes of them (and within the limits).
-    Result<QByteArray> read(const Entry& entry, std::int64_t maxBytes);
+    // The unpacked bytes of an entry, at most maxBytes of them (and within the limits). Only the
+    // first keptBytes of them are given back; the rest are unpacked, checked and counted all the
+    // same.
+    Result<QByteArray> read(const Entry& entry, std::int64_t maxBytes,
+                            std::int64_t keptBytes = INT64_MAX);
 
     // Bytes unpacked by all reads so far.
     std::int64_t unpackedBytes() const { return unpacked_; }

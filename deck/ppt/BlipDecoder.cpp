@@ -4,6 +4,7 @@
 #include "deck/cfb/LittleEndian.h"
 
 #include <algorithm>
+#include <span>
 #include <zlib.h>
 
 namespace deck::ppt {
@@ -12,10 +13,13 @@ namespace {
 
 constexpr int uidBytes = 16;
 constexpr int metafileHeaderBytes = 34;
+constexpr int bmpFileHeaderBytes = 14;
 constexpr quint8 compressionDeflate = 0x00;
 constexpr quint8 compressionNone = 0xFE;
 constexpr quint32 placeableKey = 0x9AC6CDD7;
 constexpr qint64 emuPerInch = 914400;
+constexpr qint64 firstInflateStep = 64 * 1024;
+constexpr qint64 largestInflateStep = 16 * 1024 * 1024;
 
 struct MetafileHeader {
     quint32 uncompressedSize = 0;
@@ -25,8 +29,35 @@ struct MetafileHeader {
     quint8 compression = 0;
 };
 
+// A picture's bytes as they are put together. When they are only checked, bytes holds no more
+// than their first few, enough to tell whether a WMF starts with its placeable header.
+struct Assembled {
+    static constexpr qsizetype checkedHeadBytes = 4;
+
+    QByteArray bytes;
+    qint64 size = 0;
+
+    static Assembled of(const QByteArray& stored, PictureBytes keep) {
+        const qsizetype kept =
+            keep == PictureBytes::Keep ? stored.size() : std::min(stored.size(), checkedHeadBytes);
+        // A deep copy: stored may lie in place in the stream.
+        return Assembled{QByteArray(stored.constData(), kept), stored.size()};
+    }
+
+    void prepend(const QByteArray& header) {
+        bytes.prepend(header);
+        size += header.size();
+    }
+};
+
 Error damaged(const QString& what) {
     return makeError(ErrorCause::Damaged, what);
+}
+
+// The bytes of the stream from offset on, count of them, looked at in place (no copy): valid
+// while the stream is.
+QByteArray inPlace(const RecordReader& records, qsizetype offset, qint64 count) {
+    return QByteArray::fromRawData(records.bytes().constData() + offset, qsizetype(count));
 }
 
 void appendU16(QByteArray& out, quint16 value) {
@@ -99,51 +130,12 @@ bool isMetafile(PictureFormat format) {
            format == PictureFormat::Pict;
 }
 
-Result<QByteArray> metafileBytes(const RecordReader& records, const Record& blip,
-                                 qsizetype headerOffset, qint64& unpackedBudget,
-                                 MetafileHeader& header) {
-    cfb::LittleEndianReader reader(records.bytes(), headerOffset, blip.end());
-    header.uncompressedSize = reader.u32();
-    header.left = reader.i32();
-    header.top = reader.i32();
-    header.right = reader.i32();
-    header.bottom = reader.i32();
-    header.widthEmu = reader.i32();
-    header.heightEmu = reader.i32();
-    header.savedSize = reader.u32();
-    header.compression = reader.u8();
-    reader.skip(1); // filter
-    if (!reader.ok())
-        return damaged(QStringLiteral("a metafile picture record is shorter than its header"));
-    const qsizetype dataOffset = headerOffset + metafileHeaderBytes;
-    const qint64 available = blip.end() - dataOffset;
-    const qint64 saved = std::min<qint64>(header.savedSize, available);
-    const QByteArray stored = records.bytes().mid(dataOffset, qsizetype(saved));
-
-    if (header.compression == compressionNone)
-        return stored;
-    if (header.compression != compressionDeflate)
-        return makeError(
-            ErrorCause::PictureUndecodable,
-            QStringLiteral("the metafile uses unknown compression %1").arg(header.compression));
-    const qint64 claimed = header.uncompressedSize;
-    if (claimed > limits::maxEntryBytes)
-        return makeError(ErrorCause::LimitExceeded,
-                         QStringLiteral("a metafile unpacks to %1 bytes").arg(claimed));
-    if (claimed > std::max<qint64>(saved, 1) * limits::maxCompressionRatio)
-        return makeError(
-            ErrorCause::LimitExceeded,
-            QStringLiteral("a metafile claims to unpack %1 bytes from %2").arg(claimed).arg(saved));
-    if (claimed > unpackedBudget)
-        return makeError(ErrorCause::LimitExceeded,
-                         QStringLiteral("the pictures of the file unpack to more than %1 bytes")
-                             .arg(limits::maxUnpackedBytes));
-    return inflateBounded(stored, claimed);
-}
-
-} // namespace
-
-Result<QByteArray> inflateBounded(const QByteArray& compressed, qint64 maxBytes) {
+// Inflates zlib (or raw DEFLATE) data to at most maxBytes bytes. nextSpace(produced, left)
+// gives the space for the next bytes (no more than left of them); took(piece) is shown every
+// piece that came out. Returns how many bytes came out.
+template <typename NextSpace, typename Took>
+Result<qint64> inflateInto(const QByteArray& compressed, qint64 maxBytes, NextSpace nextSpace,
+                           Took took) {
     if (compressed.isEmpty() || maxBytes <= 0)
         return damaged(QStringLiteral("compressed picture data is empty"));
     if (compressed.size() > limits::maxEntryBytes)
@@ -159,17 +151,15 @@ Result<QByteArray> inflateBounded(const QByteArray& compressed, qint64 maxBytes)
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
     stream.avail_in = uInt(compressed.size());
 
-    QByteArray out;
     qint64 produced = 0;
-    qint64 chunk = 64 * 1024;
-    int rc = Z_OK;
     while (produced < maxBytes) {
-        const qint64 grow = std::min(chunk, maxBytes - produced);
-        out.resize(qsizetype(produced + grow));
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-        stream.avail_out = uInt(grow);
-        rc = inflate(&stream, Z_NO_FLUSH);
-        produced = qint64(stream.total_out);
+        const std::span<char> space = nextSpace(produced, maxBytes - produced);
+        stream.next_out = reinterpret_cast<Bytef*>(space.data());
+        stream.avail_out = uInt(space.size());
+        const int rc = inflate(&stream, Z_NO_FLUSH);
+        const qint64 total = qint64(stream.total_out);
+        took(QByteArrayView(space.data(), qsizetype(total - produced)));
+        produced = total;
         if (rc == Z_STREAM_END)
             break;
         if (rc == Z_BUF_ERROR && stream.avail_in == 0)
@@ -178,16 +168,62 @@ Result<QByteArray> inflateBounded(const QByteArray& compressed, qint64 maxBytes)
             inflateEnd(&stream);
             return damaged(QStringLiteral("compressed picture data is corrupt"));
         }
-        chunk = std::min<qint64>(chunk * 2, 16 * 1024 * 1024);
     }
     inflateEnd(&stream);
     if (produced == 0)
         return damaged(QStringLiteral("compressed picture data holds nothing"));
-    out.resize(qsizetype(produced));
+    return produced;
+}
+
+// Inflates into one growing array, in steps that double.
+Result<QByteArray> inflateKept(const QByteArray& compressed, qint64 maxBytes) {
+    QByteArray out;
+    qint64 step = firstInflateStep;
+    const auto nextSpace = [&](qint64 produced, qint64 left) {
+        const qint64 grow = std::min(step, left);
+        out.resize(qsizetype(produced + grow));
+        step = std::min(step * 2, largestInflateStep);
+        return std::span<char>(out.data() + produced, std::size_t(grow));
+    };
+    auto produced = inflateInto(compressed, maxBytes, nextSpace, [](QByteArrayView) {});
+    if (!produced)
+        return produced.error();
+    out.resize(qsizetype(*produced));
     return out;
 }
 
-Result<QByteArray> bmpFromDib(const QByteArray& dib) {
+// Inflates through one small buffer, keeping only the first bytes and the count.
+Result<Assembled> inflateChecked(const QByteArray& compressed, qint64 maxBytes) {
+    QByteArray buffer(qsizetype(firstInflateStep), Qt::Uninitialized);
+    Assembled checked;
+    const auto nextSpace = [&](qint64, qint64 left) {
+        return std::span<char>(buffer.data(), std::size_t(std::min<qint64>(buffer.size(), left)));
+    };
+    const auto took = [&](QByteArrayView piece) {
+        const qsizetype missing = Assembled::checkedHeadBytes - checked.bytes.size();
+        if (missing > 0)
+            checked.bytes.append(piece.first(std::min(missing, piece.size())));
+    };
+    auto produced = inflateInto(compressed, maxBytes, nextSpace, took);
+    if (!produced)
+        return produced.error();
+    checked.size = *produced;
+    return checked;
+}
+
+Result<Assembled> inflated(const QByteArray& compressed, qint64 maxBytes, PictureBytes keep) {
+    if (keep == PictureBytes::CheckOnly)
+        return inflateChecked(compressed, maxBytes);
+    auto bytes = inflateKept(compressed, maxBytes);
+    if (!bytes)
+        return bytes.error();
+    const qint64 size = bytes->size();
+    return Assembled{std::move(*bytes), size};
+}
+
+// Where the pixels of a packed DIB (BITMAPINFOHEADER or BITMAPCOREHEADER, colour table,
+// pixels) start.
+Result<qint64> dibPixelOffset(const QByteArray& dib) {
     const quint32 headerSize = cfb::readU32At(dib, 0);
     qint64 colours = 0;
     qint64 colourBytes = 4;
@@ -214,18 +250,74 @@ Result<QByteArray> bmpFromDib(const QByteArray& dib) {
     if (pixelOffset > dib.size())
         return makeError(ErrorCause::PictureUndecodable,
                          QStringLiteral("the DIB's colour table runs past its data"));
+    return pixelOffset;
+}
+
+// The bytes a metafile record holds, unpacked.
+Result<Assembled> metafileBytes(const RecordReader& records, const Record& blip,
+                                qsizetype headerOffset, qint64& unpackedBudget,
+                                MetafileHeader& header, PictureBytes keep) {
+    cfb::LittleEndianReader reader(records.bytes(), headerOffset, blip.end());
+    header.uncompressedSize = reader.u32();
+    header.left = reader.i32();
+    header.top = reader.i32();
+    header.right = reader.i32();
+    header.bottom = reader.i32();
+    header.widthEmu = reader.i32();
+    header.heightEmu = reader.i32();
+    header.savedSize = reader.u32();
+    header.compression = reader.u8();
+    reader.skip(1); // filter
+    if (!reader.ok())
+        return damaged(QStringLiteral("a metafile picture record is shorter than its header"));
+    const qsizetype dataOffset = headerOffset + metafileHeaderBytes;
+    const qint64 available = blip.end() - dataOffset;
+    const qint64 saved = std::min<qint64>(header.savedSize, available);
+    const QByteArray stored = inPlace(records, dataOffset, saved);
+
+    if (header.compression == compressionNone)
+        return Assembled::of(stored, keep);
+    if (header.compression != compressionDeflate)
+        return makeError(
+            ErrorCause::PictureUndecodable,
+            QStringLiteral("the metafile uses unknown compression %1").arg(header.compression));
+    const qint64 claimed = header.uncompressedSize;
+    if (claimed > limits::maxEntryBytes)
+        return makeError(ErrorCause::LimitExceeded,
+                         QStringLiteral("a metafile unpacks to %1 bytes").arg(claimed));
+    if (claimed > std::max<qint64>(saved, 1) * limits::maxCompressionRatio)
+        return makeError(
+            ErrorCause::LimitExceeded,
+            QStringLiteral("a metafile claims to unpack %1 bytes from %2").arg(claimed).arg(saved));
+    if (claimed > unpackedBudget)
+        return makeError(ErrorCause::LimitExceeded,
+                         QStringLiteral("the pictures of the file unpack to more than %1 bytes")
+                             .arg(limits::maxUnpackedBytes));
+    return inflated(stored, claimed, keep);
+}
+
+} // namespace
+
+Result<QByteArray> inflateBounded(const QByteArray& compressed, qint64 maxBytes) {
+    return inflateKept(compressed, maxBytes);
+}
+
+Result<QByteArray> bmpFromDib(const QByteArray& dib) {
+    const auto pixelOffset = dibPixelOffset(dib);
+    if (!pixelOffset)
+        return pixelOffset.error();
     QByteArray bmp;
-    bmp.reserve(14 + dib.size());
+    bmp.reserve(bmpFileHeaderBytes + dib.size());
     bmp.append("BM");
-    appendU32(bmp, quint32(14 + dib.size()));
+    appendU32(bmp, quint32(bmpFileHeaderBytes + dib.size()));
     appendU32(bmp, 0); // reserved
-    appendU32(bmp, quint32(14 + pixelOffset));
+    appendU32(bmp, quint32(bmpFileHeaderBytes + *pixelOffset));
     bmp.append(dib);
     return bmp;
 }
 
 Result<PictureData> decodeBlip(const RecordReader& records, const Record& blip,
-                               qint64& unpackedBudget) {
+                               qint64& unpackedBudget, PictureBytes keep) {
     const PictureFormat format = formatOfBlip(blip.type);
     if (format == PictureFormat::None)
         return makeError(ErrorCause::PictureUndecodable,
@@ -237,39 +329,47 @@ Result<PictureData> decodeBlip(const RecordReader& records, const Record& blip,
 
     PictureData picture;
     picture.format = format;
+    Assembled assembled;
     if (isMetafile(format)) {
         MetafileHeader header;
-        auto bytes = metafileBytes(records, blip, afterUids, unpackedBudget, header);
+        auto bytes = metafileBytes(records, blip, afterUids, unpackedBudget, header, keep);
         if (!bytes)
             return bytes.error();
-        picture.bytes = bytes.value();
-        if (format == PictureFormat::Wmf && cfb::readU32At(picture.bytes, 0) != placeableKey)
-            picture.bytes.prepend(placeableHeader(header));
+        assembled = std::move(bytes.value());
+        if (format == PictureFormat::Wmf && cfb::readU32At(assembled.bytes, 0) != placeableKey)
+            assembled.prepend(placeableHeader(header));
     } else {
         const qsizetype dataOffset = afterUids + 1; // one tag byte
         if (dataOffset > blip.end())
             return damaged(QStringLiteral("a picture record is shorter than its header"));
-        const QByteArray stored = records.bytes().mid(dataOffset, blip.end() - dataOffset);
+        const QByteArray stored = inPlace(records, dataOffset, blip.end() - dataOffset);
         if (format == PictureFormat::Bmp) {
-            auto bmp = bmpFromDib(stored);
-            if (!bmp)
-                return bmp.error();
-            picture.bytes = bmp.value();
+            if (keep == PictureBytes::Keep) {
+                auto bmp = bmpFromDib(stored);
+                if (!bmp)
+                    return bmp.error();
+                assembled.bytes = std::move(bmp.value());
+            } else if (const auto pixelOffset = dibPixelOffset(stored); !pixelOffset) {
+                return pixelOffset.error();
+            }
+            assembled.size = bmpFileHeaderBytes + stored.size();
         } else {
-            picture.bytes = stored;
+            assembled = Assembled::of(stored, keep);
             // Trust the bytes over the record type where they clearly say otherwise.
             const PictureFormat sniffed = sniffPictureFormat(stored);
             if (sniffed != PictureFormat::None && !isMetafile(sniffed))
                 picture.format = sniffed;
         }
     }
-    if (picture.bytes.isEmpty())
+    if (assembled.size == 0)
         return damaged(QStringLiteral("a picture record holds no data"));
-    if (picture.bytes.size() > unpackedBudget)
+    if (assembled.size > unpackedBudget)
         return makeError(ErrorCause::LimitExceeded,
                          QStringLiteral("the pictures of the file take more than %1 bytes")
                              .arg(limits::maxUnpackedBytes));
-    unpackedBudget -= picture.bytes.size();
+    unpackedBudget -= assembled.size;
+    if (keep == PictureBytes::Keep)
+        picture.bytes = std::move(assembled.bytes);
     return picture;
 }
 

@@ -12,8 +12,9 @@ constexpr quint8 blipTypeError = 0;
 } // namespace
 
 Result<BlipStore> BlipStore::read(const QByteArray& documentStream, const Record& dggContainer,
-                                  const QByteArray& picturesStream, int depth) {
+                                  const QByteArray& picturesStream, int depth, PictureBytes keep) {
     BlipStore store;
+    store.keep_ = keep;
     store.document_ = documentStream;
     store.pictures_ = picturesStream;
     store.unpackedBudget_ = limits::maxUnpackedBytes;
@@ -91,7 +92,7 @@ std::shared_ptr<const PictureData> BlipStore::picture(quint32 index, QString& pr
             } else if (blip->type < rt::blipFirst || blip->type > rt::blipLast) {
                 entry.problem = QStringLiteral("no picture record where its entry points");
             } else {
-                auto decoded = decodeBlip(records, blip.value(), unpackedBudget_);
+                auto decoded = decodeBlip(records, blip.value(), unpackedBudget_, keep_);
                 if (decoded)
                     entry.data = std::make_shared<const PictureData>(std::move(decoded.value()));
                 else

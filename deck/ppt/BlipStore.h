@@ -16,8 +16,10 @@ public:
     BlipStore() = default;
 
     // Reads the BStore out of an OfficeArtDggContainer of the document stream.
+    // With CheckOnly, every picture is checked as it is unpacked but keeps no bytes.
     static Result<BlipStore> read(const QByteArray& documentStream, const Record& dggContainer,
-                                  const QByteArray& picturesStream, int depth);
+                                  const QByteArray& picturesStream, int depth,
+                                  PictureBytes keep = PictureBytes::Keep);
 
     int size() const { return int(entries_.size()); }
 
@@ -38,6 +40,7 @@ private:
     QByteArray pictures_;
     std::vector<Entry> entries_;
     qint64 unpackedBudget_ = 0;
+    PictureBytes keep_ = PictureBytes::Keep;
 };
 
 } // namespace deck::ppt

@@ -125,7 +125,7 @@ Result<PptStreams> presentationStreams(const cfb::CompoundFile& file) {
     return streams;
 }
 
-Result<Document> readPptStreams(const PptStreams& streams, const QString& path) {
+Result<Document> readPptStreams(const PptStreams& streams, const QString& path, PictureBytes keep) {
     auto directory = persistDirectoryOf(streams);
     if (!directory)
         return directory.error();
@@ -150,7 +150,7 @@ Result<Document> readPptStreams(const PptStreams& streams, const QString& path) 
         if (!groupParts)
             return groupParts.error();
         if (const auto dgg = RecordReader::find(groupParts.value(), rt::dggContainer)) {
-            auto store = BlipStore::read(streams.document, *dgg, streams.pictures, 2);
+            auto store = BlipStore::read(streams.document, *dgg, streams.pictures, 2, keep);
             if (!store)
                 return store.error();
             blips = std::move(store.value());

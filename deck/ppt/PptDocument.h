@@ -17,7 +17,9 @@ struct PptStreams {
 // file, PowerPoint 95 and older, a Word or Excel file. Otherwise reads the needed streams.
 Result<PptStreams> presentationStreams(const cfb::CompoundFile& file);
 
-// Builds the object model from the streams; path goes into the document.
-Result<Document> readPptStreams(const PptStreams& streams, const QString& path);
+// Builds the object model from the streams; path goes into the document. keep says whether the
+// pictures keep their bytes.
+Result<Document> readPptStreams(const PptStreams& streams, const QString& path,
+                                PictureBytes keep = PictureBytes::Keep);
 
 } // namespace deck::ppt

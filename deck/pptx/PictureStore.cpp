@@ -45,7 +45,8 @@ PictureFormat formatOfContentType(const QString& contentType) {
     return PictureFormat::None;
 }
 
-PictureStore::PictureStore(package::Package& package) : package_(package) {}
+PictureStore::PictureStore(package::Package& package, PictureBytes keep)
+    : package_(package), keep_(keep) {}
 
 PictureStore::Target PictureStore::resolve(const QString& relationshipId,
                                            const package::Relationships& relationships,
@@ -84,7 +85,8 @@ Result<std::shared_ptr<const PictureData>> PictureStore::part(const QString& par
         failures_.insert(key, error);
         return error;
     }
-    auto bytes = package_.readPart(partName);
+    auto bytes = keep_ == PictureBytes::Keep ? package_.readPart(partName)
+                                             : package_.readPartHead(partName, sniffedPrefixBytes);
     if (!bytes.ok()) {
         failures_.insert(key, bytes.error());
         return bytes.error();
@@ -93,7 +95,8 @@ Result<std::shared_ptr<const PictureData>> PictureStore::part(const QString& par
     data->format = sniffPictureFormat(*bytes);
     if (data->format == PictureFormat::None)
         data->format = formatOfContentType(package_.contentType(partName));
-    data->bytes = std::move(*bytes);
+    if (keep_ == PictureBytes::Keep)
+        data->bytes = std::move(*bytes);
     std::shared_ptr<const PictureData> shared = data;
     parts_.insert(key, shared);
     return shared;

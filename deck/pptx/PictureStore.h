@@ -19,10 +19,11 @@ struct BlipPicture {
 };
 
 // The media parts of a package as pictures. Each part is read once and shared by every shape that
-// shows it.
+// shows it. With CheckOnly a part is unpacked and checked whole all the same, but only its first
+// bytes are kept, to tell its format, and its picture holds no bytes.
 class PictureStore {
 public:
-    explicit PictureStore(package::Package& package);
+    explicit PictureStore(package::Package& package, PictureBytes keep = PictureBytes::Keep);
 
     // The picture an a:blip refers to through the relationships of the part that holds it. An SVG
     // in the blip's extensions (asvg:svgBlip) is the picture, with the raster of r:embed as its
@@ -40,6 +41,7 @@ private:
     Result<std::shared_ptr<const PictureData>> part(const QString& partName);
 
     package::Package& package_;
+    PictureBytes keep_;
     QHash<QString, std::shared_ptr<const PictureData>> parts_;        // part key
     QHash<QString, Error> failures_;                                  // part key
     QHash<QString, std::shared_ptr<const PictureData>> withFallback_; // "svg key|fallback key"

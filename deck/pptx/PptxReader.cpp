@@ -166,7 +166,8 @@ Result<Slide> readSlide(Package& package, const QString& slidePart, PictureStore
 
 } // namespace
 
-Result<Document> readPresentation(const QString& path, const package::PackageLimits& limits) {
+Result<Document> readPresentation(const QString& path, const package::PackageLimits& limits,
+                                  PictureBytes keep) {
     auto opened = Package::open(path, limits);
     if (!opened.ok())
         return opened.error();
@@ -211,7 +212,7 @@ Result<Document> readPresentation(const QString& path, const package::PackageLim
     Document document;
     document.path = path;
     document.slides.reserve(slideParts.size());
-    PictureStore pictures(package);
+    PictureStore pictures(package, keep);
     TemplateCache templates(package);
     for (const QString& slidePart : slideParts) {
         auto slide = readSlide(package, slidePart, pictures, templates);
@@ -226,8 +227,8 @@ Result<Document> readPresentation(const QString& path, const package::PackageLim
 
 namespace deck {
 
-Result<Document> readPptx(const QString& path) {
-    return pptx::readPresentation(path, {});
+Result<Document> readPptx(const QString& path, const OpenOptions& options) {
+    return pptx::readPresentation(path, {}, options.pictureBytes);
 }
 
 } // namespace deck
