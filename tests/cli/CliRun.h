@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs the built slidelifter-cli (its path comes in as SLIDELIFTER_CLI) and keeps what it told.
+// Runs the built slidelifter-cli (its path comes in as SLIDELIFTER_CLI), or another program,
+// and keeps what it told.
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -13,9 +14,10 @@ struct Run {
     QString errors;
 };
 
-inline Run runCli(const QStringList& arguments) {
+// Runs a program with the arguments and keeps what it told.
+inline Run runProgram(const QString& program, const QStringList& arguments) {
     QProcess process;
-    process.start(QStringLiteral(SLIDELIFTER_CLI), arguments);
+    process.start(program, arguments);
     Run run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
@@ -27,6 +29,10 @@ inline Run runCli(const QStringList& arguments) {
                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     run.errors = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+inline Run runCli(const QStringList& arguments) {
+    return runProgram(QStringLiteral(SLIDELIFTER_CLI), arguments);
 }
 
 } // namespace clirun

@@ -2,6 +2,7 @@
 // toolkit itself (stored files, plain pictures) and hands the others to the extraction program
 // beside it. Whichever program makes it, the run tells the same lines and writes the same files.
 
+#include "CliRun.h"
 #include "ExtractionFixture.h"
 #include "fixtures/Photographs.h"
 #include "fixtures/PptxBuilder.h"
@@ -9,37 +10,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using clirun::Run;
+using clirun::runProgram;
 using fixture::filesUnder;
 
 namespace {
 
 const QString corpus = QStringLiteral(SLIDELIFTER_CORPUS);
 constexpr qint64 emuPerPixel = 9525;
-
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString errors;
-};
-
-Outcome runProgram(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return outcome;
-    }
-    outcome.status = process.exitCode();
-    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
-    outcome.errors = QString::fromUtf8(process.readAllStandardError());
-    return outcome;
-}
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
@@ -102,10 +83,10 @@ void FrontRunTest::plainPicturesNeedNoExtractionProgram() {
         const QString out = folder.filePath(format + QStringLiteral("-alone"));
         const QString reference = folder.filePath(format + QStringLiteral("-reference"));
         QVERIFY(QDir().mkpath(out) && QDir().mkpath(reference));
-        const Outcome made = runProgram(
+        Run made = runProgram(
             alone, {QStringLiteral("--format"), format, QStringLiteral("--output"), out, deck});
         QCOMPARE(made.status, 0);
-        const Outcome expected = runProgram(
+        Run expected = runProgram(
             QStringLiteral(SLIDELIFTER_CLI_EXTRACT),
             {QStringLiteral("--format"), format, QStringLiteral("--output"), reference, deck});
         QCOMPARE(expected.status, 0);
@@ -116,7 +97,7 @@ void FrontRunTest::plainPicturesNeedNoExtractionProgram() {
             QVERIFY2(fileBytes(out + QLatin1Char('/') + name) ==
                          fileBytes(reference + QLatin1Char('/') + name),
                      qPrintable(name));
-        QCOMPARE(QString(made.out).replace(out, reference), expected.out);
+        QCOMPARE(made.lines.replaceInStrings(out, reference), expected.lines);
         QCOMPARE(made.errors, expected.errors);
     }
 }
@@ -128,9 +109,8 @@ void FrontRunTest::storedFilesNeedNoExtractionProgram() {
     QVERIFY(writeDeck(deck, true));
     const QString out = folder.filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
-    const Outcome made =
-        runProgram(aloneCopy(folder), {QStringLiteral("--original"), QStringLiteral("-q"),
-                                       QStringLiteral("--output"), out, deck});
+    Run made = runProgram(aloneCopy(folder), {QStringLiteral("--original"), QStringLiteral("-q"),
+                                              QStringLiteral("--output"), out, deck});
     QCOMPARE(made.status, 0);
     QCOMPARE(filesUnder(out),
              QStringList({QStringLiteral("turned1.jpg"), QStringLiteral("turned2.jpg")}));
@@ -144,14 +124,13 @@ void FrontRunTest::aTurnedPictureGoesToTheExtractionProgram() {
     const QString out = folder.filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
     // Alone, the program cannot hand the run on: it says so and writes nothing.
-    const Outcome alone =
-        runProgram(aloneCopy(folder), {QStringLiteral("--format"), QStringLiteral("jpg"),
-                                       QStringLiteral("--output"), out, deck});
+    Run alone = runProgram(aloneCopy(folder), {QStringLiteral("--format"), QStringLiteral("jpg"),
+                                               QStringLiteral("--output"), out, deck});
     QCOMPARE(alone.status, 1);
     QVERIFY2(alone.errors.contains(QStringLiteral("cannot start")), qPrintable(alone.errors));
     QVERIFY(filesUnder(out).isEmpty());
     // Beside the extraction program, the run is made.
-    const Outcome made = runProgram(
+    Run made = runProgram(
         QStringLiteral(SLIDELIFTER_CLI),
         {QStringLiteral("--format"), QStringLiteral("jpg"), QStringLiteral("--output"), out, deck});
     QCOMPARE(made.status, 0);
@@ -181,10 +160,9 @@ void FrontRunTest::bothProgramsMakeTheSameRunOfTheCorpus() {
         const QString out = folder.filePath(QStringLiteral("front"));
         const QString reference = folder.filePath(QStringLiteral("extract"));
         QVERIFY(QDir().mkpath(out) && QDir().mkpath(reference));
-        const Outcome made =
-            runProgram(QStringLiteral(SLIDELIFTER_CLI),
-                       options + QStringList{QStringLiteral("--output"), out, path});
-        const Outcome expected =
+        Run made = runProgram(QStringLiteral(SLIDELIFTER_CLI),
+                              options + QStringList{QStringLiteral("--output"), out, path});
+        Run expected =
             runProgram(QStringLiteral(SLIDELIFTER_CLI_EXTRACT),
                        options + QStringList{QStringLiteral("--output"), reference, path});
         QVERIFY2(made.status == expected.status, qPrintable(path));
@@ -193,7 +171,7 @@ void FrontRunTest::bothProgramsMakeTheSameRunOfTheCorpus() {
             QVERIFY2(fileBytes(out + QLatin1Char('/') + name) ==
                          fileBytes(reference + QLatin1Char('/') + name),
                      qPrintable(path + QStringLiteral(": ") + name));
-        QCOMPARE(QString(made.out).replace(out, reference), expected.out);
+        QCOMPARE(made.lines.replaceInStrings(out, reference), expected.lines);
         QCOMPARE(made.errors, expected.errors);
     }
 }
