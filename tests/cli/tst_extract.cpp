@@ -75,14 +75,14 @@ QStringList writeDecks(const QString& folder, const QStringList& descriptions,
         const QString media = builder.linkMedia(slide, builder.addMedia(png, "png"));
         for (qsizetype i = 0; i < parts[1].size(); ++i) {
             const int number = int(i) + 1;
-            PictureSpec spec(QStringLiteral("Picture %1").arg(number),
-                             pixels(0, 0, pictureWidth(int(deck), number), 2));
-            spec.id = number + 1;
+            PictureDescription frame(QStringLiteral("Picture %1").arg(number),
+                                     pixels(0, 0, pictureWidth(int(deck), number), 2));
+            frame.id = number + 1;
             if (parts[1][i] == QLatin1Char('l'))
-                spec.linkId = builder.linkExternal(slide, QStringLiteral("file:///elsewhere.png"));
+                frame.linkId = builder.linkExternal(slide, QStringLiteral("file:///elsewhere.png"));
             else
-                spec.embedId = media;
-            builder.add(slide, picture(spec));
+                frame.embedId = media;
+            builder.add(slide, picture(frame));
         }
         QDir().mkpath(QFileInfo(path).path());
         if (!builder.write(path))
@@ -142,33 +142,34 @@ void CliExtractTest::initTestCase() {
     const int first = builder.addSlide();
     const QString firstPng = builder.linkMedia(first, png);
     const QString firstJpeg = builder.linkMedia(first, jpeg);
-    PictureSpec grafik(QStringLiteral("Grafik 3"), pixels(0, 0, 8, 4), firstPng);
+    PictureDescription grafik(QStringLiteral("Grafik 3"), pixels(0, 0, 8, 4), firstPng);
     grafik.id = 4;
-    PictureSpec risunok(QStringLiteral("Рисунок 1"), pixels(20, 0, 6, 6), firstJpeg);
+    PictureDescription risunok(QStringLiteral("Рисунок 1"), pixels(20, 0, 6, 6), firstJpeg);
     risunok.id = 5;
-    PictureSpec member(QStringLiteral("Image 2"), pixels(0, 0, 8, 4), firstPng);
+    PictureDescription member(QStringLiteral("Image 2"), pixels(0, 0, 8, 4), firstPng);
     member.id = 7;
-    ShapeSpec filled(QStringLiteral("Rechteck 4"), pixels(0, 0, 3, 3));
+    ShapeDescription filled(QStringLiteral("Rechteck 4"), pixels(0, 0, 3, 3));
     filled.id = 8;
-    ShapeSpec groupSpec(QStringLiteral("Gruppe 5"), pixels(40, 40, 16, 8));
-    groupSpec.id = 6;
-    ShapeSpec title(QStringLiteral("Title 1"), pixels(0, 60, 50, 10));
+    ShapeDescription groupShape(QStringLiteral("Gruppe 5"), pixels(40, 40, 16, 8));
+    groupShape.id = 6;
+    ShapeDescription title(QStringLiteral("Title 1"), pixels(0, 60, 50, 10));
     title.id = 9;
-    PictureSpec named(QStringLiteral("Picture 7"), pixels(0, 80, 12, 12), firstJpeg);
+    PictureDescription named(QStringLiteral("Picture 7"), pixels(0, 80, 12, 12), firstJpeg);
     named.id = 10;
     builder.add(first, picture(grafik));
     builder.add(first, picture(risunok));
-    builder.add(first,
-                group(groupSpec, pixels(0, 0, 8, 4),
-                      {picture(member),
-                       shape(filled, blipFillXml(PictureSpec(QString(), std::nullopt, firstJpeg),
-                                                 QStringLiteral("a:blipFill")))}));
+    builder.add(
+        first,
+        group(groupShape, pixels(0, 0, 8, 4),
+              {picture(member),
+               shape(filled, blipFillXml(PictureDescription(QString(), std::nullopt, firstJpeg),
+                                         QStringLiteral("a:blipFill")))}));
     builder.add(first, shape(title));
     builder.add(first, picture(named));
 
     const int second = builder.addSlide();
-    PictureSpec again(QStringLiteral("Picture 1"), pixels(0, 0, 8, 4),
-                      builder.linkMedia(second, png));
+    PictureDescription again(QStringLiteral("Picture 1"), pixels(0, 0, 8, 4),
+                             builder.linkMedia(second, png));
     builder.add(second, picture(again));
 
     deck_ = inputs_.filePath(QStringLiteral("deck.pptx"));
@@ -373,12 +374,13 @@ void CliExtractTest::aSkippedShapeIsToldAndItsNumberStaysUnused() {
     PptxBuilder builder;
     const int slide = builder.addSlide();
     const QString png = builder.linkMedia(slide, builder.addMedia(transparentPng_, "png"));
-    builder.add(slide, picture(PictureSpec(QStringLiteral("Picture 1"), pixels(0, 0, 8, 4), png)));
-    PictureSpec linked(QStringLiteral("Picture 2"), pixels(0, 0, 8, 4));
+    builder.add(slide,
+                picture(PictureDescription(QStringLiteral("Picture 1"), pixels(0, 0, 8, 4), png)));
+    PictureDescription linked(QStringLiteral("Picture 2"), pixels(0, 0, 8, 4));
     linked.linkId = builder.linkExternal(slide, QStringLiteral("file:///elsewhere.png"));
     linked.id = 3;
     builder.add(slide, picture(linked));
-    PictureSpec last(QStringLiteral("Picture 3"), pixels(0, 0, 8, 4), png);
+    PictureDescription last(QStringLiteral("Picture 3"), pixels(0, 0, 8, 4), png);
     last.id = 4;
     builder.add(slide, picture(last));
     const QString path = inputs_.filePath(QStringLiteral("linked.pptx"));

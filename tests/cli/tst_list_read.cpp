@@ -86,14 +86,14 @@ QByteArray pptWith(const std::vector<std::optional<QByteArray>>& blips) {
     for (std::size_t i = 0; i < blips.size(); ++i) {
         const quint32 index =
             blips[i] ? deck.addPicture(*blips[i], i % 2 == 0) : deck.addEmptyPictureEntry();
-        pptfixtures::ShapeSpec frame;
+        pptfixtures::ShapeDescription frame;
         frame.id = ++id;
         frame.anchor = QRect(int(i) * 100, 0, 90 + int(i), 60);
         frame.properties = {pptfixtures::pibProperty(index),
                             pptfixtures::nameProperty(QStringLiteral("Picture %1").arg(i + 1))};
         frames.append(pptfixtures::shape(frame));
     }
-    pptfixtures::ShapeSpec dangling;
+    pptfixtures::ShapeDescription dangling;
     dangling.id = ++id;
     dangling.properties = {pptfixtures::pibProperty(quint32(blips.size() + 5))};
     frames.append(pptfixtures::shape(dangling));
@@ -160,9 +160,9 @@ public:
 
     void add(const QString& embedId, const QString& svgEmbedId = {}) {
         ++count_;
-        pptxfixtures::PictureSpec picture(QStringLiteral("Picture %1").arg(count_),
-                                          pptxfixtures::Xfrm(0, 0, 95250 * (10 + count_), 476250),
-                                          embedId);
+        pptxfixtures::PictureDescription picture(
+            QStringLiteral("Picture %1").arg(count_),
+            pptxfixtures::Xfrm(0, 0, 95250 * (10 + count_), 476250), embedId);
         picture.svgEmbedId = svgEmbedId;
         picture.id = count_ + 1;
         deck_.add(slide_, pptxfixtures::picture(picture));

@@ -273,14 +273,15 @@ void PictureLookReadersTest::fillGeometryAndTileAreRead() {
                                               "<a:srgbClr val=\"0000FF\"/></a:gs><a:gs pos=\"0\">"
                                               "<a:srgbClr val=\"FF0000\"/></a:gs></a:gsLst>"
                                               "<a:lin ang=\"5400000\"/></a:gradFill>")));
-    pptxfixtures::PictureSpec tiled(QStringLiteral("Rectangle 3"),
-                                    pptxfixtures::Xfrm(0, 0, 952500, 952500), image);
+    pptxfixtures::PictureDescription tiled(QStringLiteral("Rectangle 3"),
+                                           pptxfixtures::Xfrm(0, 0, 952500, 952500), image);
     QString fill = pptxfixtures::blipFillXml(tiled, QStringLiteral("a:blipFill"));
     fill.replace(QStringLiteral("<a:stretch/>"),
                  QStringLiteral("<a:tile tx=\"19050\" ty=\"-9525\" sx=\"50000\" sy=\"200000\" "
                                 "flip=\"xy\" algn=\"ctr\"/>"));
-    deck.add(slide, pptxfixtures::shape(
-                        pptxfixtures::ShapeSpec(QStringLiteral("Rectangle 3"), tiled.xfrm), fill));
+    deck.add(slide,
+             pptxfixtures::shape(
+                 pptxfixtures::ShapeDescription(QStringLiteral("Rectangle 3"), tiled.xfrm), fill));
     const deck::Document document = readPptx(deck);
     QCOMPARE(document.slides.size(), std::size_t(1));
     const auto& shapes = document.slides[0].shapes;
@@ -340,7 +341,7 @@ void PictureLookReadersTest::binaryPictureAdjustmentsBecomeEffects() {
     using namespace pptfixtures;
     PresentationBuilder builder;
     const quint32 png = builder.addPicture(rasterBlip(0xF01E, pngImage(8, 8)));
-    ShapeSpec adjusted;
+    ShapeDescription adjusted;
     adjusted.id = 1026;
     adjusted.properties = {pibProperty(png),
                            simple(0x0107, 0x0000FF00), // green is transparent
@@ -349,14 +350,14 @@ void PictureLookReadersTest::binaryPictureAdjustmentsBecomeEffects() {
                            simple(0x013F, 0x00040004), // grey
                            simple(0x01BF, 0x00100010), // filled
                            simple(0x0181, 0x00FF0000)};
-    ShapeSpec blackAndWhite;
+    ShapeDescription blackAndWhite;
     blackAndWhite.id = 1027;
     blackAndWhite.properties = {pibProperty(png), simple(0x013F, 0x00060006),
                                 simple(0x0108, 0x20000)};
-    ShapeSpec plain;
+    ShapeDescription plain;
     plain.id = 1028;
     plain.properties = {pibProperty(png), simple(0x013F, 0x00000004)}; // grey bit not in use
-    ShapeSpec schemeFilled;
+    ShapeDescription schemeFilled;
     schemeFilled.id = 1029;
     schemeFilled.properties = {pibProperty(png), simple(0x01BF, 0x00100010),
                                simple(0x0181, 0x08000004)}; // the scheme's fill colour
@@ -396,7 +397,7 @@ void PictureLookReadersTest::binaryEllipseIsCutAndTransparentColourShowsTheCanva
     PresentationBuilder builder;
     const quint32 png = builder.addPicture(
         rasterBlip(0xF01E, renderfixtures::encoded(renderfixtures::quadrantImage(), "png")));
-    ShapeSpec oval;
+    ShapeDescription oval;
     oval.id = 1026;
     oval.type = 3;                                                    // ellipse
     oval.anchor = QRect(0, 0, 240, 240);                              // 40 x 40 pixels

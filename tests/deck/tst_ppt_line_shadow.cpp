@@ -38,7 +38,7 @@ Property simple(quint16 id, quint32 value) {
 deck::Shape frameWith(std::vector<Property> properties) {
     PresentationBuilder deck;
     const quint32 png = deck.addPicture(rasterBlip(0xF01E, pngImage(4, 4)));
-    ShapeSpec frame;
+    ShapeDescription frame;
     frame.anchor = QRect(600, 600, 240, 120);
     properties.push_back(pibProperty(png));
     frame.properties = properties;

@@ -16,7 +16,7 @@ using namespace pptfixtures;
 namespace {
 
 QByteArray onePictureDrawing(quint32 shapeId = 1026) {
-    ShapeSpec frame;
+    ShapeDescription frame;
     frame.id = shapeId;
     return drawing({shape(frame)});
 }
@@ -80,7 +80,7 @@ private slots:
             return;
         }
         PresentationBuilder builder;
-        ShapeSpec frame;
+        ShapeDescription frame;
         frame.properties = {fixedProperty(0x0004, 10)};
         builder.addSlide(drawing({shape(frame)}));
         deck::ppt::PptStreams streams = builder.streams();
@@ -108,12 +108,12 @@ private slots:
     void boundsNestingOfGroups() {
         QFETCH(int, levels);
         QFETCH(bool, readable);
-        ShapeSpec member;
+        ShapeDescription member;
         member.id = 2000;
         member.childAnchor = true;
         QByteArray inner = shape(member);
         for (int level = 0; level < levels; ++level) {
-            ShapeSpec groupShape;
+            ShapeDescription groupShape;
             groupShape.id = quint32(1100 + level);
             groupShape.childAnchor = level + 1 < levels;
             inner = group(groupShape, QRect(0, 0, 576, 576), {inner});
@@ -318,7 +318,7 @@ private slots:
         QFETCH(bool, withCurrentUser);
         PresentationBuilder builder;
         const quint32 png = builder.addPicture(rasterBlip(0xF01E, pngImage(30, 20)));
-        ShapeSpec frame;
+        ShapeDescription frame;
         frame.id = 13318;
         frame.properties = {pibProperty(png)};
         builder.addSlide(drawing({shape(frame)}));

@@ -181,7 +181,7 @@ private slots:
         QFETCH(QString, storedName);
         QFETCH(QString, name);
         QFETCH(QString, kind);
-        ShapeSpec wanted;
+        ShapeDescription wanted;
         wanted.type = quint16(type);
         wanted.id = id;
         wanted.flags |= extraFlags;
@@ -199,20 +199,20 @@ private slots:
     }
 
     void readsGroupsWithTheirMembers() {
-        ShapeSpec picture;
+        ShapeDescription picture;
         picture.id = 43013;
         picture.childAnchor = true;
         picture.anchor = QRect(100, 200, 300, 400);
-        ShapeSpec text;
+        ShapeDescription text;
         text.type = 202;
         text.id = 43014;
         text.childAnchor = true;
         text.anchor = QRect(0, 0, 60, 60);
-        ShapeSpec groupShape;
+        ShapeDescription groupShape;
         groupShape.id = 43011;
         groupShape.anchor = QRect(600, 1200, 1200, 600);
         groupShape.flags |= flagFlipH;
-        ShapeSpec patriarchLike; // a deleted shape is no shape
+        ShapeDescription patriarchLike; // a deleted shape is no shape
         patriarchLike.id = 43020;
         patriarchLike.flags |= flagDeleted;
         PresentationBuilder builder;
@@ -248,7 +248,7 @@ private slots:
         QFETCH(bool, wide);
         QFETCH(QRect, anchor);
         QFETCH(QRectF, bounds);
-        ShapeSpec wanted;
+        ShapeDescription wanted;
         wanted.anchor = anchor;
         wanted.wideClientAnchor = wide;
         PresentationBuilder builder;
@@ -285,7 +285,7 @@ private slots:
         QFETCH(quint32, flips);
         QFETCH(QRectF, bounds);
         QFETCH(double, rotation);
-        ShapeSpec wanted;
+        ShapeDescription wanted;
         wanted.anchor = QRect(600, 600, 720, 360);
         wanted.flags |= flips;
         wanted.properties = {fixedProperty(0x0004, storedDegrees)};
@@ -303,12 +303,12 @@ private slots:
         // The group stretches its members twice as wide as tall: a member turned by 90
         // degrees covers 60 x 120 pixels on the slide, so unturned it is 120 x 60 there,
         // which is 60 x 60 in the group's units.
-        ShapeSpec member;
+        ShapeDescription member;
         member.id = 1030;
         member.childAnchor = true;
         member.anchor = QRect(0, 0, 180, 720); // 30 x 120 px in the group's units
         member.properties = {fixedProperty(0x0004, 90)};
-        ShapeSpec groupShape;
+        ShapeDescription groupShape;
         groupShape.id = 1029;
         groupShape.anchor = QRect(0, 0, 1440, 720);
         PresentationBuilder builder;
@@ -322,12 +322,12 @@ private slots:
     void readsCropAndSharesPictures() {
         PresentationBuilder builder;
         const quint32 png = builder.addPicture(rasterBlip(pngBlip, pngImage(40, 30)));
-        ShapeSpec cropped;
+        ShapeDescription cropped;
         cropped.id = 1026;
         cropped.properties = {pibProperty(png), fixedProperty(0x0100, 0.25),
                               fixedProperty(0x0101, -0.125), fixedProperty(0x0102, 0.5),
                               fixedProperty(0x0103, 0.0625)};
-        ShapeSpec plain;
+        ShapeDescription plain;
         plain.id = 1027;
         plain.properties = {pibProperty(png)};
         builder.addSlide(drawing({shape(cropped), shape(plain)}));
@@ -378,7 +378,7 @@ private slots:
         PresentationBuilder builder;
         builder.addPicture(rasterBlip(pngBlip, pngImage(3, 3))); // an entry before it
         const quint32 index = builder.addPicture(blip, delayed);
-        ShapeSpec wanted;
+        ShapeDescription wanted;
         wanted.properties = {pibProperty(index)};
         builder.addSlide(drawing({shape(wanted)}));
         const auto shapes = slideShapes(builder);
@@ -413,7 +413,7 @@ private slots:
         const quint32 index =
             builder.addPicture(metafileBlip(type, metafile, compress, QRect(0, 0, 2000, 1000),
                                             QSize(2000 * 914400 / 1440, 1000 * 914400 / 1440)));
-        ShapeSpec wanted;
+        ShapeDescription wanted;
         wanted.properties = {pibProperty(index)};
         builder.addSlide(drawing({shape(wanted)}));
         const auto shapes = slideShapes(builder);
@@ -449,7 +449,7 @@ private slots:
         QFETCH(bool, hasPicture);
         PresentationBuilder builder;
         const quint32 png = builder.addPicture(rasterBlip(pngBlip, pngImage(5, 5)));
-        ShapeSpec wanted;
+        ShapeDescription wanted;
         wanted.type = 1;
         wanted.properties = {
             Property{0x0180, fillType, std::nullopt, false},
@@ -485,7 +485,7 @@ private slots:
         QFETCH(bool, linked);
         PresentationBuilder builder;
         builder.addPicture(rasterBlip(pngBlip, pngImage(5, 5)));
-        ShapeSpec wanted;
+        ShapeDescription wanted;
         if (fault == "index") {
             wanted.properties = {pibProperty(9)};
         } else if (fault == "empty") {

@@ -14,11 +14,11 @@
 using deck::ErrorCause;
 using deck::PictureFormat;
 using deck::Shape;
-using pptxfixtures::PictureSpec;
+using pptxfixtures::PictureDescription;
 using pptxfixtures::Placeholder;
 using pptxfixtures::PptxBuilder;
 using pptxfixtures::RelativeRect;
-using pptxfixtures::ShapeSpec;
+using pptxfixtures::ShapeDescription;
 using pptxfixtures::Xfrm;
 
 Q_DECLARE_METATYPE(deck::ErrorCause)
@@ -229,8 +229,8 @@ void PptxTest::readsCropAndFill() {
     QFETCH(QRectF, fill);
     PptxBuilder deck;
     const int slide = deck.addSlide();
-    PictureSpec wanted("Picture 1", Xfrm(),
-                       deck.linkMedia(slide, deck.addMedia(pngBytes(Qt::blue), "png")));
+    PictureDescription wanted("Picture 1", Xfrm(),
+                              deck.linkMedia(slide, deck.addMedia(pngBytes(Qt::blue), "png")));
     wanted.srcRect = srcRect;
     wanted.fillRect = fillRect;
     deck.add(slide, pptxfixtures::picture(wanted));
@@ -333,7 +333,7 @@ void PptxTest::placeholdersInheritPosition_data() {
     const QRectF masterBox(50, 60, 70, 80);
     const auto placeholderShape = [](const QString& name, std::optional<Xfrm> xfrm,
                                      const QString& type, int index) {
-        ShapeSpec wanted(name, xfrm);
+        ShapeDescription wanted(name, xfrm);
         wanted.placeholder = Placeholder(type, index);
         return pptxfixtures::shape(wanted);
     };
@@ -370,7 +370,7 @@ void PptxTest::placeholdersInheritPosition_data() {
     QTest::newRow("a picture placeholder")
         << QStringList{placeholderShape("L", onLayout, "pic", 13)} << QStringList{} <<
         [] {
-            PictureSpec wanted("Picture 3", std::nullopt);
+            PictureDescription wanted("Picture 3", std::nullopt);
             wanted.placeholder = Placeholder("pic", 13);
             return pptxfixtures::picture(wanted);
         }()
@@ -542,7 +542,7 @@ void PptxTest::explainsPicturesItCannotHave() {
     QFETCH(bool, linked);
     PptxBuilder deck;
     const int slide = deck.addSlide();
-    PictureSpec wanted("Picture 1");
+    PictureDescription wanted("Picture 1");
     if (how == QLatin1String("link"))
         wanted.linkId = deck.linkExternal(slide, "file:///C:/pictures/photo.jpg");
     else if (how == QLatin1String("external embed"))
@@ -570,7 +570,8 @@ void PptxTest::takesSvgWithPngFallback() {
     PptxBuilder deck;
     const int slide = deck.addSlide();
     const QByteArray png = pngBytes(Qt::red);
-    PictureSpec wanted("Graphic 1", Xfrm(), deck.linkMedia(slide, deck.addMedia(png, "png")));
+    PictureDescription wanted("Graphic 1", Xfrm(),
+                              deck.linkMedia(slide, deck.addMedia(png, "png")));
     wanted.svgEmbedId = deck.linkMedia(slide, deck.addMedia(svgBytes, "svg"));
     deck.add(slide, pptxfixtures::picture(wanted));
     wanted.name = QStringLiteral("Graphic 2");

@@ -117,8 +117,9 @@ deck::Shape PptxLineEffectsTest::pictureWith(const QString& inProperties, const 
     image.fill(Qt::blue);
     const QString media =
         deck.linkMedia(slide, deck.addMedia(renderfixtures::encoded(image, "png"), "png"));
-    deck.add(slide, withProperties(picture(PictureSpec(QStringLiteral("Picture 1"), box, media)),
-                                   inProperties, style));
+    deck.add(slide,
+             withProperties(picture(PictureDescription(QStringLiteral("Picture 1"), box, media)),
+                            inProperties, style));
     if (withTheme) {
         deck.setPart(QStringLiteral("ppt/theme/theme1.xml"), themeXml);
         deck.setPart(

@@ -34,10 +34,10 @@ inline void writeDeck(const QString& path,
     pptxfixtures::PptxBuilder deck;
     const int first = deck.addSlide();
     const int second = deck.addSlide();
-    deck.add(first, pptxfixtures::shape(pptxfixtures::ShapeSpec("Title 1")));
+    deck.add(first, pptxfixtures::shape(pptxfixtures::ShapeDescription("Title 1")));
     if (emptyPlaceholder) {
-        pptxfixtures::ShapeSpec placeholder("Picture Placeholder %4",
-                                            pptxfixtures::Xfrm(0, 0, 50 * emu, 50 * emu));
+        pptxfixtures::ShapeDescription placeholder("Picture Placeholder %4",
+                                                   pptxfixtures::Xfrm(0, 0, 50 * emu, 50 * emu));
         placeholder.placeholder = pptxfixtures::Placeholder(QStringLiteral("pic"), 1);
         placeholder.id = 9;
         deck.add(first, pptxfixtures::shape(placeholder));
@@ -46,7 +46,7 @@ inline void writeDeck(const QString& path,
         const int slide = k < 2 ? first : second;
         const QString media =
             deck.linkMedia(slide, deck.addMedia(pngBytes(detailedPicture()), "png"));
-        pptxfixtures::PictureSpec frame(
+        pptxfixtures::PictureDescription frame(
             QStringLiteral("Picture %1").arg(k + 2),
             pptxfixtures::Xfrm(0, 0, sizes[k].width() * emu, sizes[k].height() * emu), media);
         frame.id = 10 + k;
