@@ -3,10 +3,8 @@
 #include "PlainPictures.h"
 #include "PresentationExtraction.h"
 #include "deck/render/PictureLayout.h"
-#include "deck/render/codec/GifDecoder.h"
-#include "deck/render/codec/JpegDecoder.h"
-#include "deck/render/codec/PngDecoder.h"
 #include "deck/render/codec/RasterScaler.h"
+#include "deck/render/codec/RowDecoders.h"
 #include "extract/BmpEncoding.h"
 #include "extract/JpegEncoding.h"
 
@@ -30,16 +28,9 @@ inline std::uint32_t overWhite(std::uint32_t pixel) {
 }
 
 deck::Result<deck::Raster> decodeReduced(const deck::PictureData& picture, QSize size) {
-    switch (deck::sniffPictureFormat(picture.bytes)) {
-    case deck::PictureFormat::Jpeg:
-        return deck::decodeJpeg(picture.bytes, size);
-    case deck::PictureFormat::Png:
-        return deck::decodePng(picture.bytes, size);
-    case deck::PictureFormat::Gif:
-        return deck::decodeGif(picture.bytes, size);
-    default:
-        break;
-    }
+    if (auto decoded =
+            deck::decodeByRows(picture.bytes, deck::sniffPictureFormat(picture.bytes), size))
+        return std::move(*decoded);
     return deck::makeError(deck::ErrorCause::PictureUndecodable,
                            QStringLiteral("the picture is no JPEG, PNG or GIF"));
 }

@@ -13,10 +13,6 @@ namespace cli {
 
 namespace {
 
-// Copies of more pixels than this are drawn by the toolkit's painter straight from the decoded
-// picture (the drawer's direct drawing), never by way of a copy of the picture's shown part.
-constexpr std::int64_t directDrawPixels = 16LL * 1000 * 1000;
-
 bool isRectangle(const deck::ShapeGeometry& geometry) {
     return geometry.paths.empty() && geometry.guides.empty() &&
            (geometry.preset.isEmpty() || geometry.preset == QLatin1String("rect"));
@@ -51,9 +47,7 @@ bool placedThroughACopy(const deck::Shape& shape, QSize size) {
     const QRectF& visible = layout->visible;
     if (visible.width() * visible.height() > double(directDrawPixels))
         return false;
-    const std::int64_t stretchBudget = std::min<std::int64_t>(
-        deck::limits::maxOutputPixels, std::max<std::int64_t>(4 * pixelsOf(size), 1 << 20));
-    return pixelsOf(roundedPixels(visible).size()) <= stretchBudget;
+    return pixelsOf(roundedPixels(visible).size()) <= stretchBudget(pixelsOf(size));
 }
 
 } // namespace

@@ -85,21 +85,31 @@ private:
         return picture;
     }
 
-    // A writer no other thread uses until it is given back; writers are made as threads need
-    // them and kept for the presentation's later shapes.
-    std::unique_ptr<DrawnPictureWriter> takeWriter() {
-        const std::lock_guard lock(writersMutex_);
-        if (writers_.empty())
-            return settings_.drawnWriters(settings_);
-        std::unique_ptr<DrawnPictureWriter> writer = std::move(writers_.back());
-        writers_.pop_back();
-        return writer;
-    }
+    // A writer no other thread uses while it is borrowed; writers are made as threads need them
+    // and kept for the presentation's later shapes.
+    class BorrowedWriter {
+    public:
+        explicit BorrowedWriter(Extraction& owner) : owner_(owner) {
+            const std::lock_guard lock(owner_.writersMutex_);
+            if (owner_.writers_.empty()) {
+                writer_ = owner_.settings_.drawnWriters(owner_.settings_);
+            } else {
+                writer_ = std::move(owner_.writers_.back());
+                owner_.writers_.pop_back();
+            }
+        }
+        ~BorrowedWriter() {
+            const std::lock_guard lock(owner_.writersMutex_);
+            owner_.writers_.push_back(std::move(writer_));
+        }
+        BorrowedWriter(const BorrowedWriter&) = delete;
+        BorrowedWriter& operator=(const BorrowedWriter&) = delete;
+        DrawnPictureWriter* operator->() const { return writer_.get(); }
 
-    void giveBack(std::unique_ptr<DrawnPictureWriter> writer) {
-        const std::lock_guard lock(writersMutex_);
-        writers_.push_back(std::move(writer));
-    }
+    private:
+        Extraction& owner_;
+        std::unique_ptr<DrawnPictureWriter> writer_;
+    };
 
     static void fail(DraftedPicture& picture, const QString& reason) {
         picture.failure = reason;
@@ -143,17 +153,8 @@ private:
         WrittenPicture& written = picture.written;
         written.file = fileName(shape, number, deck::PictureFormat::None);
         picture.temporary = temporaryFileName(settings_.folderText);
-        std::unique_ptr<DrawnPictureWriter> writer = takeWriter();
-        const deck::Result<QSize> drawn = [&] {
-            try {
-                deck::Result<QSize> result = writer->write(shape.shape, picture.temporary);
-                giveBack(std::move(writer));
-                return result;
-            } catch (...) {
-                giveBack(std::move(writer));
-                throw;
-            }
-        }();
+        const deck::Result<QSize> drawn =
+            BorrowedWriter(*this)->write(shape.shape, picture.temporary);
         if (!drawn.ok())
             throw ShapeFailure{failureText(drawn.error())};
         written.width = QString::number(drawn->width());

@@ -5,9 +5,7 @@
 #include "BitmapFileHeader.h"
 #include "ClaimedSize.h"
 #include "RasterImage.h"
-#include "codec/GifDecoder.h"
-#include "codec/JpegDecoder.h"
-#include "codec/PngDecoder.h"
+#include "codec/RowDecoders.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -92,22 +90,6 @@ int bytesPerPixelRead(QImageReader& reader, PictureFormat kind) {
     return QImage::toPixelFormat(format).bitsPerPixel() / 8;
 }
 
-// PNG, JPEG and GIF are read row by row by their own libraries: damaged data is read as far as
-// it goes, and a picture shown small is reduced as it is read.
-std::optional<Result<QImage>> decodeByRows(const QByteArray& bytes, PictureFormat format,
-                                           QSize shownAt) {
-    switch (format) {
-    case PictureFormat::Png:
-        return imageOf(decodePng(bytes, shownAt));
-    case PictureFormat::Jpeg:
-        return imageOf(decodeJpeg(bytes, shownAt));
-    case PictureFormat::Gif:
-        return imageOf(decodeGif(bytes, shownAt));
-    default:
-        return std::nullopt;
-    }
-}
-
 Error tooManyToDecodeWhole(std::int64_t width, std::int64_t height) {
     return makeError(ErrorCause::LimitExceeded,
                      QStringLiteral("the picture has %1 x %2 pixels, more than the %3 the engine "
@@ -144,7 +126,7 @@ Result<QImage> decodeRaster(const PictureData& picture, QSize shownAt) {
     }
 
     if (auto decoded = decodeByRows(bytes, format, shownAt))
-        return std::move(*decoded);
+        return imageOf(std::move(*decoded));
     // The other kinds are read whole.
     if (claimed && claimed->pixels() > limits::maxWholeDecodedPixels)
         return tooManyToDecodeWhole(claimed->width, claimed->height);

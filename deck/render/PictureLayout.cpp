@@ -1,9 +1,16 @@
 #include "PictureLayout.h"
 
+#include "../Limits.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace deck::picturelayout {
+
+std::int64_t stretchBudget(std::int64_t devicePixels) {
+    return std::min<std::int64_t>(limits::maxOutputPixels,
+                                  std::max<std::int64_t>(4 * devicePixels, 1 << 20));
+}
 
 double finite(double value) {
     return std::isfinite(value) ? value : 0.0;

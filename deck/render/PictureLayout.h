@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -17,6 +18,15 @@ namespace deck::picturelayout {
 inline constexpr double epsilon = 1e-9;
 // Largest coordinate kept when device positions are rounded to whole pixels.
 inline constexpr double maxCoordinate = 1e9;
+
+// Copies larger than this are drawn straight from the decoded picture through the painter's
+// smooth transformation, not through a stretched copy of it: such a copy is as large as the
+// canvas, and the decoder has already brought the picture near that size.
+inline constexpr std::int64_t directDrawPixels = 16LL * 1000 * 1000;
+
+// Pixels a stretched copy of a picture may have before it is drawn on a device of
+// `devicePixels`: a few times the device, within the engine's bound on drawn pixels.
+std::int64_t stretchBudget(std::int64_t devicePixels);
 
 // The value, or 0 when it is not finite.
 double finite(double value);

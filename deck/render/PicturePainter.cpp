@@ -1,6 +1,5 @@
 #include "PicturePainter.h"
 
-#include "../Limits.h"
 #include "BlipEffects.h"
 #include "PictureLayout.h"
 #include "RasterImage.h"
@@ -45,11 +44,6 @@ QSize vectorRenderSize(const Layout& layout, double scaleX, double scaleY, std::
     return QSize(wholePixels(std::floor(width)), wholePixels(std::floor(height)));
 }
 
-// Copies larger than this are drawn straight from the decoded picture through the painter's
-// smooth transformation, not through a stretched copy of it: such a copy is as large as the
-// canvas, and the decoder has already brought the picture near that size.
-constexpr std::int64_t directDrawPixels = 16LL * 1000 * 1000;
-
 void drawDirect(QPainter& painter, const QImage& decoded, const QRect& shown, const QRectF& visible,
                 const QTransform& toDevice) {
     painter.save();
@@ -88,9 +82,7 @@ bool keepsRightAngles(const QTransform& t) {
 // Pixels a stretched copy of the picture may have before drawing: a few times the device.
 std::int64_t stretchBudget(const QPainter& painter) {
     const QPaintDevice* device = painter.device();
-    const std::int64_t devicePixels = std::int64_t(device->width()) * device->height();
-    return std::min<std::int64_t>(limits::maxOutputPixels,
-                                  std::max<std::int64_t>(4 * devicePixels, 1 << 20));
+    return picturelayout::stretchBudget(std::int64_t(device->width()) * device->height());
 }
 
 void drawTransformed(QPainter& painter, const QImage& shown, const QRectF& visible,

@@ -42,8 +42,8 @@ bool writeDeck(const QString& path, bool turned) {
     PptxBuilder builder;
     const int slide = builder.addSlide();
     const QString media = builder.linkMedia(slide, builder.addMedia(jpeg, QStringLiteral("jpeg")));
-    PictureSpec small(QStringLiteral("Picture 1"), pixels(10, 10, 50, 40), media);
-    PictureSpec whole(
+    PictureDescription small(QStringLiteral("Picture 1"), pixels(10, 10, 50, 40), media);
+    PictureDescription whole(
         QStringLiteral("Picture 2"),
         turned ? pixels(100, 10, 120, 90).rotated(90 * 60000) : pixels(100, 10, 120, 90), media);
     whole.id = 3;
@@ -58,6 +58,28 @@ QString aloneCopy(const QTemporaryDir& folder) {
     QFile::copy(QStringLiteral(SLIDELIFTER_CLI), copy);
     QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner);
     return copy;
+}
+
+// A folder holding a presentation whose second picture is turned, and an empty output folder.
+struct TurnedDeck {
+    QTemporaryDir folder;
+    QString deck = folder.filePath(QStringLiteral("turned.pptx"));
+    QString out = folder.filePath(QStringLiteral("out"));
+    bool ready = folder.isValid() && writeDeck(deck, true) && QDir().mkpath(out);
+};
+
+// The same files, bytes, lines and messages from two runs that wrote to `out` and
+// `reference`; fails the test, naming `what`, where they differ.
+void compareRuns(Run& made, const QString& out, const Run& expected, const QString& reference,
+                 const QString& what) {
+    const QStringList files = filesUnder(out);
+    QVERIFY2(files == filesUnder(reference), qPrintable(what));
+    for (const QString& name : files)
+        QVERIFY2(fileBytes(out + QLatin1Char('/') + name) ==
+                     fileBytes(reference + QLatin1Char('/') + name),
+                 qPrintable(what + QStringLiteral(": ") + name));
+    QCOMPARE(made.lines.replaceInStrings(out, reference), expected.lines);
+    QCOMPARE(made.errors, expected.errors);
 }
 
 } // namespace
@@ -92,23 +114,18 @@ void FrontRunTest::plainPicturesNeedNoExtractionProgram() {
         QCOMPARE(expected.status, 0);
         QCOMPARE(filesUnder(out), QStringList({QStringLiteral("plain1.") + format,
                                                QStringLiteral("plain2.") + format}));
-        QCOMPARE(filesUnder(out), filesUnder(reference));
-        for (const QString& name : filesUnder(out))
-            QVERIFY2(fileBytes(out + QLatin1Char('/') + name) ==
-                         fileBytes(reference + QLatin1Char('/') + name),
-                     qPrintable(name));
-        QCOMPARE(made.lines.replaceInStrings(out, reference), expected.lines);
-        QCOMPARE(made.errors, expected.errors);
+        compareRuns(made, out, expected, reference, format);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
 void FrontRunTest::storedFilesNeedNoExtractionProgram() {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString deck = folder.filePath(QStringLiteral("turned.pptx"));
-    QVERIFY(writeDeck(deck, true));
-    const QString out = folder.filePath(QStringLiteral("out"));
-    QVERIFY(QDir().mkpath(out));
+    TurnedDeck turned;
+    QVERIFY(turned.ready);
+    const QString& deck = turned.deck;
+    const QString& out = turned.out;
+    const QTemporaryDir& folder = turned.folder;
     Run made = runProgram(aloneCopy(folder), {QStringLiteral("--original"), QStringLiteral("-q"),
                                               QStringLiteral("--output"), out, deck});
     QCOMPARE(made.status, 0);
@@ -117,12 +134,11 @@ void FrontRunTest::storedFilesNeedNoExtractionProgram() {
 }
 
 void FrontRunTest::aTurnedPictureGoesToTheExtractionProgram() {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString deck = folder.filePath(QStringLiteral("turned.pptx"));
-    QVERIFY(writeDeck(deck, true));
-    const QString out = folder.filePath(QStringLiteral("out"));
-    QVERIFY(QDir().mkpath(out));
+    TurnedDeck turned;
+    QVERIFY(turned.ready);
+    const QString& deck = turned.deck;
+    const QString& out = turned.out;
+    const QTemporaryDir& folder = turned.folder;
     // Alone, the program cannot hand the run on: it says so and writes nothing.
     Run alone = runProgram(aloneCopy(folder), {QStringLiteral("--format"), QStringLiteral("jpg"),
                                                QStringLiteral("--output"), out, deck});
@@ -166,13 +182,9 @@ void FrontRunTest::bothProgramsMakeTheSameRunOfTheCorpus() {
             runProgram(QStringLiteral(SLIDELIFTER_CLI_EXTRACT),
                        options + QStringList{QStringLiteral("--output"), reference, path});
         QVERIFY2(made.status == expected.status, qPrintable(path));
-        QCOMPARE(filesUnder(out), filesUnder(reference));
-        for (const QString& name : filesUnder(out))
-            QVERIFY2(fileBytes(out + QLatin1Char('/') + name) ==
-                         fileBytes(reference + QLatin1Char('/') + name),
-                     qPrintable(path + QStringLiteral(": ") + name));
-        QCOMPARE(made.lines.replaceInStrings(out, reference), expected.lines);
-        QCOMPARE(made.errors, expected.errors);
+        compareRuns(made, out, expected, reference, path);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 

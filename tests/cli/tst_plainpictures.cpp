@@ -63,7 +63,8 @@ private slots:
     void corpusCopiesAreTheDrawersFiles();
 
 private:
-    // Writes the shape with both writers in `format`; false with a message when they differ.
+    // Writes the shape with both writers in `output`; fails the test, naming `what`, when the
+    // files or sizes differ.
     static void compareWriters(const deck::Shape& shape, cli::OutputKind output,
                                const QString& what);
 };
