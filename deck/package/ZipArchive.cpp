@@ -11,6 +11,7 @@ namespace deck::package {
 namespace {
 
 constexpr std::int64_t chunkBytes = 64 * 1024;
+constexpr std::int64_t wholeEntryBytes = std::int64_t(64) << 20;
 
 // Sizes past what an int64 holds are as good as infinite.
 std::int64_t clampedSize(std::uint64_t size) {
@@ -95,6 +96,13 @@ Result<QByteArray> ZipArchive::read(const Entry& entry, std::int64_t maxBytes,
     auto stream = zip::EntryStream::open(file_, records_[entry.index], entry.name);
     if (!stream)
         return stream.error();
+    // A whole entry of a sensible size, as nearly every part is, comes out in one step.
+    if (keptBytes >= entry.size && entry.size <= wholeEntryBytes) {
+        if (auto whole = stream->readWhole(entry.size)) {
+            unpacked_ += entry.size;
+            return std::move(*whole);
+        }
+    }
     QByteArray bytes;
     bytes.reserve(qsizetype(std::min({entry.size, cap, keptBytes, std::int64_t(64) << 20})));
     QByteArray chunk(qsizetype(chunkBytes), Qt::Uninitialized);

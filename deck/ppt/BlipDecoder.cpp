@@ -1,9 +1,11 @@
 #include "BlipDecoder.h"
 
 #include "deck/Limits.h"
+#include "deck/WholeInflate.h"
 #include "deck/cfb/LittleEndian.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <zlib.h>
 
@@ -20,6 +22,9 @@ constexpr quint32 placeableKey = 0x9AC6CDD7;
 constexpr qint64 emuPerInch = 914400;
 constexpr qint64 firstInflateStep = 64 * 1024;
 constexpr qint64 largestInflateStep = 16 * 1024 * 1024;
+// Pictures that claim to unpack to more than this are inflated step by step only, so that a
+// false claim costs no more memory than the bytes that come out.
+constexpr qint64 largestWholeInflate = 64 * 1024 * 1024;
 
 struct MetafileHeader {
     quint32 uncompressedSize = 0;
@@ -130,6 +135,13 @@ bool isMetafile(PictureFormat format) {
            format == PictureFormat::Pict;
 }
 
+// Pictures are stored as zlib streams, and now and then as raw DEFLATE data.
+bool isZlibWrapped(const QByteArray& compressed) {
+    const auto b0 = uchar(compressed[0]);
+    const auto b1 = compressed.size() > 1 ? uchar(compressed[1]) : uchar(0);
+    return (b0 & 0x0F) == 8 && ((b0 << 8) | b1) % 31 == 0;
+}
+
 // Inflates zlib (or raw DEFLATE) data to at most maxBytes bytes. nextSpace(produced, left)
 // gives the space for the next bytes (no more than left of them); took(piece) is shown every
 // piece that came out. Returns how many bytes came out.
@@ -141,12 +153,8 @@ Result<qint64> inflateInto(const QByteArray& compressed, qint64 maxBytes, NextSp
     if (compressed.size() > limits::maxEntryBytes)
         return makeError(ErrorCause::LimitExceeded,
                          QStringLiteral("compressed picture is too large"));
-    const auto b0 = uchar(compressed[0]);
-    const auto b1 = compressed.size() > 1 ? uchar(compressed[1]) : uchar(0);
-    const bool zlibWrapped = (b0 & 0x0F) == 8 && ((b0 << 8) | b1) % 31 == 0;
-
     z_stream stream{};
-    if (inflateInit2(&stream, zlibWrapped ? 15 : -15) != Z_OK)
+    if (inflateInit2(&stream, isZlibWrapped(compressed) ? 15 : -15) != Z_OK)
         return damaged(QStringLiteral("cannot start inflating a picture"));
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
     stream.avail_in = uInt(compressed.size());
@@ -211,7 +219,33 @@ Result<Assembled> inflateChecked(const QByteArray& compressed, qint64 maxBytes) 
     return checked;
 }
 
+// Inflates a whole stream that ends within maxBytes in one step; nothing for any other, which
+// the steps then read as far as it goes.
+std::optional<QByteArray> inflatedWhole(const QByteArray& compressed, qint64 maxBytes) {
+    if (compressed.isEmpty() || maxBytes <= 0 || maxBytes > largestWholeInflate ||
+        compressed.size() > limits::maxEntryBytes)
+        return std::nullopt;
+    QByteArray out(qsizetype(maxBytes), Qt::Uninitialized);
+    const auto produced =
+        inflateWhole(std::span(compressed.constData(), std::size_t(compressed.size())),
+                     std::span(out.data(), std::size_t(out.size())),
+                     isZlibWrapped(compressed) ? DeflateWrapping::Zlib : DeflateWrapping::Raw);
+    if (!produced || *produced == 0)
+        return std::nullopt;
+    if (qsizetype(*produced) < out.size()) {
+        out.truncate(qsizetype(*produced));
+        out.squeeze();
+    }
+    return out;
+}
+
 Result<Assembled> inflated(const QByteArray& compressed, qint64 maxBytes, PictureBytes keep) {
+    if (auto whole = inflatedWhole(compressed, maxBytes)) {
+        if (keep == PictureBytes::CheckOnly)
+            return Assembled::of(*whole, keep);
+        const qint64 size = whole->size();
+        return Assembled{std::move(*whole), size};
+    }
     if (keep == PictureBytes::CheckOnly)
         return inflateChecked(compressed, maxBytes);
     auto bytes = inflateKept(compressed, maxBytes);

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTest>
+#include <QtEndian>
 
 using deck::ErrorCause;
 using deck::PictureFormat;
@@ -91,6 +92,25 @@ QByteArray tinyEmf() {
     return header + u32(14) + u32(20) + u32(0) + u32(16) + u32(20);
 }
 
+// The blip with other stored bytes and another declared unpacked size.
+QByteArray withStoredBytes(const QByteArray& blip, const QByteArray& stored, quint32 declared) {
+    const quint16 instance = quint16(qFromLittleEndian<quint16>(blip.constData()) >> 4);
+    QByteArray body = blip.mid(8, 16 + 34);
+    body.replace(16, 4, u32(declared));
+    body.replace(16 + 28, 4, u32(quint32(stored.size())));
+    return atom(qFromLittleEndian<quint16>(blip.constData() + 2), body + stored, instance);
+}
+
+// Some hundred kilobytes of metafile that deflate packs into several blocks.
+QByteArray largeMetafile() {
+    QByteArray bytes = tinyEmf();
+    quint32 state = 12345;
+    while (bytes.size() < 300000) {
+        state = state * 1103515245u + 12345u;
+        bytes.append(char((state >> 16) % 23));
+    }
+    return bytes;
+}
 } // namespace
 
 class TestPptShapes : public QObject {
@@ -432,6 +452,59 @@ private slots:
         QCOMPARE(bytes.mid(10, 4), u16(2000) + u16(1000));
         QCOMPARE(bytes.mid(14, 2), u16(1440));
         QCOMPARE(deck::sniffPictureFormat(bytes), PictureFormat::Wmf);
+    }
+
+    // However the stored stream is wrapped, and whatever size its header declares, the picture
+    // holds what the stream unpacks to within that size; a stream cut short keeps what came out.
+    void unpacksMetafilesWhateverTheirHeaderSays_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<qint64>("declaredChange");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zlib stream of the declared size") << "zlib" << qint64(0) << "whole";
+        QTest::newRow("raw DEFLATE stream") << "raw" << qint64(0) << "whole";
+        QTest::newRow("declared larger than it unpacks") << "zlib" << qint64(5000) << "whole";
+        QTest::newRow("declared smaller than it unpacks") << "zlib" << qint64(-5000) << "declared";
+        QTest::newRow("stream cut short") << "cut" << qint64(0) << "part";
+        QTest::newRow("checksum wrong") << "checksum" << qint64(0) << "none";
+    }
+    void unpacksMetafilesWhateverTheirHeaderSays() {
+        QFETCH(QString, stored);
+        QFETCH(qint64, declaredChange);
+        QFETCH(QString, expected);
+        const QByteArray metafile = largeMetafile();
+        const QByteArray zlib = qCompress(metafile).mid(4);
+        QByteArray bytes = zlib;
+        if (stored == "raw")
+            bytes = zlib.mid(2).chopped(4);
+        else if (stored == "cut")
+            bytes = zlib.left(zlib.size() / 2);
+        else if (stored == "checksum")
+            bytes[bytes.size() - 1] = char(bytes.back() ^ 0x55);
+        const auto declared = quint32(metafile.size() + declaredChange);
+        PresentationBuilder builder;
+        ShapeDescription wanted;
+        wanted.properties = {pibProperty(builder.addPicture(
+            withStoredBytes(metafileBlip(emfBlip, tinyEmf(), true), bytes, declared)))};
+        builder.addSlide(drawing({shape(wanted)}));
+        const auto shapes = slideShapes(builder);
+        QCOMPARE(shapes.size(), std::size_t(1));
+        if (expected == "none") {
+            QVERIFY(!shapes[0].picture);
+            QVERIFY2(shapes[0].pictureProblem.contains("corrupt"),
+                     qPrintable(shapes[0].pictureProblem));
+            return;
+        }
+        QVERIFY2(shapes[0].picture, qPrintable(shapes[0].pictureProblem));
+        const QByteArray& unpacked = shapes[0].picture->bytes;
+        if (expected == "whole")
+            QCOMPARE(unpacked, metafile);
+        else if (expected == "declared")
+            QCOMPARE(unpacked, metafile.left(declared));
+        else {
+            QVERIFY(unpacked.size() > 1000);
+            QVERIFY(unpacked.size() < metafile.size());
+            QCOMPARE(unpacked, metafile.left(unpacked.size()));
+        }
     }
 
     void findsPictureFills_data() {

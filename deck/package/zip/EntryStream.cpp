@@ -1,8 +1,11 @@
 #include "EntryStream.h"
 
 #include "ZipFields.h"
+#include "deck/WholeInflate.h"
 
 #include <algorithm>
+#include <libdeflate.h>
+#include <span>
 #include <zlib.h>
 
 namespace deck::package::zip {
@@ -10,6 +13,9 @@ namespace deck::package::zip {
 namespace {
 
 constexpr std::int64_t inputStepBytes = 64 * 1024;
+// Deflate never grows data by more than a few bytes in a thousand: packed data far past its
+// declared size is left to the steps, which hold less of it at a time.
+constexpr std::uint64_t wholePackedSlackBytes = 64 * 1024;
 
 // A local header and its central record tell different stories about the data when their
 // methods differ, or, where neither defers the sizes to a data descriptor or to ZIP64 fields,
@@ -84,6 +90,28 @@ Result<EntryStream> EntryStream::open(PositionedFile& file, const CentralRecord&
     return stream;
 }
 
+std::optional<QByteArray> EntryStream::readWhole(std::int64_t size) {
+    if (!inflater_ || inflater_->total_in != 0 || ended_ || size <= 0 ||
+        packedLeft_ != record_.packedSize ||
+        packedLeft_ > std::uint64_t(size) + std::uint64_t(size) / 8 + wholePackedSlackBytes)
+        return std::nullopt;
+    QByteArray packed(qsizetype(packedLeft_), Qt::Uninitialized);
+    if (!packed.isEmpty() && !file_->readAt(packedOffset_, packed.data(), packed.size()))
+        return std::nullopt;
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    const auto produced =
+        inflateWhole(std::span(packed.constData(), std::size_t(packed.size())),
+                     std::span(bytes.data(), std::size_t(bytes.size())), DeflateWrapping::Raw);
+    if (produced != std::size_t(size) ||
+        libdeflate_crc32(0, bytes.constData(), std::size_t(size)) != record_.crc)
+        return std::nullopt;
+    packedOffset_ += packedLeft_;
+    packedLeft_ = 0;
+    inflated_ = true;
+    ended_ = true;
+    return bytes;
+}
+
 Result<std::int64_t> EntryStream::read(char* out, std::int64_t capacity) {
     if (ended_ || capacity <= 0)
         return std::int64_t(0);
@@ -92,7 +120,7 @@ Result<std::int64_t> EntryStream::read(char* out, std::int64_t capacity) {
         return got;
     if (*got == 0)
         return finish();
-    crc_ = std::uint32_t(crc32(crc_, reinterpret_cast<const Bytef*>(out), uInt(*got)));
+    crc_ = libdeflate_crc32(crc_, out, std::size_t(*got));
     return got;
 }
 

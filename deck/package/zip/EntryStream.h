@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct z_stream_s;
 
@@ -28,6 +29,11 @@ public:
     EntryStream(EntryStream&&) noexcept;
     EntryStream& operator=(EntryStream&&) noexcept;
     ~EntryStream();
+
+    // The whole entry in one step, when it is deflated, nothing of it has been read, it
+    // inflates to exactly the declared `size` bytes and they match the CRC-32; otherwise nothing,
+    // and the stream is as it was, to be read step by step (which tells what is wrong).
+    std::optional<QByteArray> readWhole(std::int64_t size);
 
     // Up to capacity unpacked bytes into out; 0 at the end of the entry. Packed data that is cut
     // short or broken, and bytes that do not match the directory's CRC-32, are Damaged.
