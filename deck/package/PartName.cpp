@@ -30,9 +30,32 @@ bool isAbsoluteUri(const QString& target) {
     return true;
 }
 
+// Whether the name is already in the form normalizing gives: "/" and segments, none of them
+// empty, "." or "..", no backslash and no percent escape. Nearly every name is.
+bool isNormalized(const QString& name) {
+    if (name.size() < 2 || name.front() != QLatin1Char('/') || name.back() == QLatin1Char('/'))
+        return false;
+    qsizetype segmentStart = 1;
+    for (qsizetype i = 1; i <= name.size(); ++i) {
+        const bool end = i == name.size();
+        const QChar c = end ? QLatin1Char('/') : name.at(i);
+        if (c == QLatin1Char('%') || c == QLatin1Char('\\'))
+            return false;
+        if (c != QLatin1Char('/'))
+            continue;
+        const QStringView segment = QStringView(name).sliced(segmentStart, i - segmentStart);
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return false;
+        segmentStart = i + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 QString normalizePartName(const QString& name) {
+    if (isNormalized(name))
+        return name;
     QString text = percentDecoded(name);
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QStringList segments = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);

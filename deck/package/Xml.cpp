@@ -2,10 +2,12 @@
 
 #include "XmlNamespaces.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace deck::package {
@@ -19,47 +21,65 @@ constexpr std::string_view unknownPrefix = "?";
 constexpr qsizetype maxMarkupCount = 2 * 1000 * 1000;
 
 // The prefixes in scope while walking the tree: each declaration pushes the fixed prefix of its
-// namespace, leaving its element pops it again.
+// namespace, leaving its element pops it again. A part binds a handful of prefixes, so they are
+// kept in a short list that lookups walk without allocating.
 class PrefixScopes {
 public:
-    void declare(int depth, const std::string& prefix, std::string_view uri) {
+    void declare(int depth, std::string_view prefix, std::string_view uri) {
         std::string_view fixed = fixedPrefixFor(uri);
         if (fixed.empty())
             fixed = unknownPrefix;
-        bindings_[prefix].push_back(std::string(fixed));
-        declared_.push_back({depth, prefix});
+        Binding* binding = find(prefix);
+        if (!binding)
+            binding = &bindings_.emplace_back(Binding{std::string(prefix), {}});
+        binding->fixed.emplace_back(fixed);
+        declared_.push_back({depth, std::size_t(binding - bindings_.data())});
     }
 
     void leave(int depth) {
         while (!declared_.empty() && declared_.back().depth == depth) {
-            auto found = bindings_.find(declared_.back().prefix);
-            found->second.pop_back();
+            bindings_[declared_.back().binding].fixed.pop_back();
             declared_.pop_back();
         }
     }
 
     // The fixed prefix for a prefix written in the file; "" stays "" when no default namespace is
     // declared.
-    std::string_view fixedFor(const std::string& prefix) const {
-        const auto found = bindings_.find(prefix);
-        if (found == bindings_.end() || found->second.empty())
+    std::string_view fixedFor(std::string_view prefix) const {
+        const Binding* binding = find(prefix);
+        if (!binding || binding->fixed.empty())
             return prefix.empty() ? std::string_view() : unknownPrefix;
-        return found->second.back();
+        return binding->fixed.back();
     }
 
 private:
+    struct Binding {
+        std::string prefix;
+        std::vector<std::string> fixed; // innermost last
+    };
     struct Declaration {
         int depth;
-        std::string prefix;
+        std::size_t binding;
     };
-    std::unordered_map<std::string, std::vector<std::string>> bindings_;
+
+    const Binding* find(std::string_view prefix) const {
+        for (const Binding& binding : bindings_)
+            if (binding.prefix == prefix)
+                return &binding;
+        return nullptr;
+    }
+    Binding* find(std::string_view prefix) {
+        return const_cast<Binding*>(std::as_const(*this).find(prefix));
+    }
+
+    std::vector<Binding> bindings_;
     std::vector<Declaration> declared_;
 };
 
 std::string fixedName(const PrefixScopes& scopes, std::string_view name, bool isAttribute) {
     const std::size_t colon = name.find(':');
-    std::string prefix =
-        colon == std::string_view::npos ? std::string() : std::string(name.substr(0, colon));
+    const std::string_view prefix =
+        colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
     const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
     // Unprefixed attributes belong to no namespace; "xml:" is bound by XML itself.
     if ((isAttribute && prefix.empty()) || prefix == "xml")
@@ -82,7 +102,7 @@ std::string fixedRequires(const PrefixScopes& scopes, std::string_view required)
         if (end == std::string_view::npos)
             end = required.size();
         if (end > start) {
-            const std::string prefix(required.substr(start, end - start));
+            const std::string_view prefix = required.substr(start, end - start);
             std::string_view fixed = scopes.fixedFor(prefix);
             if (fixed.empty())
                 fixed = unknownPrefix;
@@ -104,26 +124,32 @@ template <typename Named> void fixName(Named named, const PrefixScopes& scopes, 
         return;
     const std::string_view prefix =
         colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
-    if (prefix == "xml" || scopes.fixedFor(std::string(prefix)) == prefix)
+    if (prefix == "xml" || scopes.fixedFor(prefix) == prefix)
         return;
     named.set_name(fixedName(scopes, name, isAttribute).c_str());
 }
 
+// "xmlns" gives "", "xmlns:a" gives "a"; any other name nothing.
+std::optional<std::string_view> declaredPrefix(const char* name) {
+    if (std::strncmp(name, "xmlns", 5) != 0)
+        return std::nullopt;
+    if (name[5] == '\0')
+        return std::string_view();
+    if (name[5] == ':')
+        return std::string_view(name + 6);
+    return std::nullopt;
+}
+
 void enter(pugi::xml_node node, int depth, PrefixScopes& scopes) {
-    for (pugi::xml_attribute attribute : node.attributes()) {
-        const std::string_view name = attribute.name();
-        if (name == "xmlns")
-            scopes.declare(depth, std::string(), attribute.value());
-        else if (name.substr(0, 6) == "xmlns:")
-            scopes.declare(depth, std::string(name.substr(6)), attribute.value());
-    }
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+        if (const auto prefix = declaredPrefix(attribute.name()))
+            scopes.declare(depth, *prefix, attribute.value());
     fixName(node, scopes, false);
-    for (pugi::xml_attribute attribute : node.attributes()) {
-        const std::string_view name = attribute.name();
-        if (name == "xmlns" || name.substr(0, 6) == "xmlns:")
-            continue;
-        fixName(attribute, scopes, true);
-    }
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+        if (!declaredPrefix(attribute.name()))
+            fixName(attribute, scopes, true);
     if (std::strcmp(node.name(), "mc:Choice") == 0) {
         pugi::xml_attribute required = node.attribute("Requires");
         if (required)
@@ -175,7 +201,10 @@ void fixPrefixes(XmlDocument& document) {
 } // namespace
 
 Result<std::unique_ptr<XmlDocument>> parseXml(const QByteArray& bytes, const QString& partName) {
-    if (bytes.count('<') > maxMarkupCount)
+    // Each element takes at least one byte, so only a part of more bytes than the bound can
+    // pass it.
+    if (bytes.size() > maxMarkupCount &&
+        std::count(bytes.cbegin(), bytes.cend(), '<') > maxMarkupCount)
         return makeError(ErrorCause::LimitExceeded,
                          QStringLiteral("%1 has more than %2 XML elements")
                              .arg(partName, QString::number(maxMarkupCount)));

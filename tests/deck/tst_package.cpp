@@ -92,6 +92,20 @@ void PackageTest::resolvesTargets_data() {
     QTest::newRow("absolute uri") << slide << "http://example.invalid/a.png" << QString();
     QTest::newRow("file uri") << slide << "file:///tmp/a.png" << QString();
     QTest::newRow("empty") << slide << "" << QString();
+    // Names already in normal form come back as they are; every other form is brought to it.
+    QTest::newRow("backslashes") << slide << "..\\media\\image3.png"
+                                 << "/ppt/media/image3.png";
+    QTest::newRow("doubled slashes") << slide << "/ppt//media///image4.png"
+                                     << "/ppt/media/image4.png";
+    QTest::newRow("trailing slash") << slide << "/ppt/media/"
+                                    << "/ppt/media";
+    QTest::newRow("dots within names") << slide << "/ppt/.media/..image.png"
+                                       << "/ppt/.media/..image.png";
+    QTest::newRow("ends in a dot segment") << slide << "/ppt/media/."
+                                           << "/ppt/media";
+    QTest::newRow("ends in a parent segment") << slide << "/ppt/media/.."
+                                              << "/ppt";
+    QTest::newRow("root alone") << slide << "/" << QString();
 }
 
 void PackageTest::resolvesTargets() {

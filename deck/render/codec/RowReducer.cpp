@@ -15,39 +15,82 @@ constexpr std::uint32_t wholeWeight = 1u << weightBits;
 constexpr int acrossShift = 8;
 constexpr int emitShift = 2 * weightBits - acrossShift;
 
-// The sums across keep two channels in each 64-bit word, a 32-bit lane apart: blue with red,
-// green with alpha. A channel times a weight takes at most 24 bits, so one multiplication
-// weighs two channels and no lane spills into the next. These are the lanes of each channel,
-// blue, green, red and alpha, once the words are read as 32-bit values.
-constexpr bool littleEndian = std::endian::native == std::endian::little;
-constexpr int blueLane = littleEndian ? 0 : 1;
-constexpr int redLane = littleEndian ? 1 : 0;
-constexpr int greenLane = littleEndian ? 2 : 3;
-constexpr int alphaLane = littleEndian ? 3 : 2;
+// The loops below run over every pixel of every picture. Each keeps a pixel's four channels in
+// four 32-bit lanes and does the same to each, which compilers turn into one vector operation;
+// where the processor has AVX2 a second build of them, chosen when the program loads, also
+// multiplies the lanes in one instruction.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define ROW_REDUCER_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define ROW_REDUCER_LOOP
+#endif
 
-std::uint64_t blueAndRed(std::uint32_t pixel) {
-    return (pixel & 0xFF) | std::uint64_t(pixel & 0xFF0000) << 16;
+// One pixel's channels, blue, green, red and alpha, in their own lanes.
+struct Lanes {
+    std::uint32_t channel[4];
+};
+
+inline Lanes lanesOf(const std::uint32_t* pixel) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // Read as bytes, which compilers widen into lanes in one instruction.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(pixel);
+        return {{bytes[0], bytes[1], bytes[2], bytes[3]}};
+    }
+    return {{*pixel & 0xFF, (*pixel >> 8) & 0xFF, (*pixel >> 16) & 0xFF, *pixel >> 24}};
 }
 
-std::uint64_t greenAndAlpha(std::uint32_t pixel) {
-    return ((pixel >> 8) & 0xFF) | std::uint64_t(pixel >> 24) << 32;
+// The source row spread over the target columns: each pixel's share of its first column is added
+// there and its share of the next set there (see reduceAcross).
+ROW_REDUCER_LOOP
+void spreadAcross(const std::uint32_t* __restrict row, int width,
+                  const RowReducerShare* __restrict shares, std::uint32_t* __restrict across) {
+    for (int c = 0; c < 4; ++c)
+        across[c] = 0;
+    for (int x = 0; x < width; ++x) {
+        const Lanes lanes = lanesOf(row + x);
+        const RowReducerShare share = shares[x];
+        std::uint32_t* __restrict out = across + 4 * share.target;
+        for (int c = 0; c < 4; ++c)
+            out[c] += lanes.channel[c] * share.first;
+        for (int c = 0; c < 4; ++c)
+            out[4 + c] = lanes.channel[c] * share.next;
+    }
 }
 
-void setWord(std::uint32_t* lanes, std::uint64_t value) {
-    std::memcpy(lanes, &value, sizeof value);
+// The source row with each channel at its whole weight (a width that stays).
+ROW_REDUCER_LOOP
+void keepAcross(const std::uint32_t* __restrict row, int width, std::uint32_t* __restrict across) {
+    for (int x = 0; x < width; ++x) {
+        const Lanes lanes = lanesOf(row + x);
+        for (int c = 0; c < 4; ++c)
+            across[4 * x + c] = lanes.channel[c] << weightBits;
+    }
 }
 
-void addToWord(std::uint32_t* lanes, std::uint64_t value) {
-    std::uint64_t sum;
-    std::memcpy(&sum, lanes, sizeof sum);
-    setWord(lanes, sum + value);
+// sums = (or +=) the row across, brought to acrossShift fractional bits, times weight.
+ROW_REDUCER_LOOP
+void weighDown(const std::uint32_t* __restrict across, std::size_t count, std::uint32_t weight,
+               bool add, std::uint32_t* __restrict sums) {
+    constexpr std::uint32_t half = 1u << (acrossShift - 1);
+    if (add) {
+        for (std::size_t i = 0; i < count; ++i)
+            sums[i] += ((across[i] + half) >> acrossShift) * weight;
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            sums[i] = ((across[i] + half) >> acrossShift) * weight;
+    }
 }
 
-// The pixel whose four lanes of sums are given, each rounded and shifted down to 8 bits.
-template <int shift> std::uint32_t pixelOf(const std::uint32_t* lanes) {
+// The pixels whose four lanes of sums are given, each rounded and shifted down to 8 bits.
+template <int shift>
+ROW_REDUCER_LOOP void emitPixels(const std::uint32_t* __restrict sums, int width,
+                                 std::uint32_t* __restrict line) {
     constexpr std::uint32_t half = 1u << (shift - 1);
-    return (lanes[blueLane] + half) >> shift | ((lanes[greenLane] + half) >> shift) << 8 |
-           ((lanes[redLane] + half) >> shift) << 16 | ((lanes[alphaLane] + half) >> shift) << 24;
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t* lanes = sums + 4 * x;
+        line[x] = (lanes[0] + half) >> shift | ((lanes[1] + half) >> shift) << 8 |
+                  ((lanes[2] + half) >> shift) << 16 | ((lanes[3] + half) >> shift) << 24;
+    }
 }
 
 } // namespace
@@ -100,62 +143,27 @@ RowReducer::RowReducer(QSize source, QSize target) : source_(source) {
 }
 
 void RowReducer::reduceAcross(const std::uint32_t* row) {
-    std::uint32_t* across = across_.data();
-    const int width = source_.width();
-    if (columns_.empty()) {
-        for (int x = 0; x < width; ++x, across += 4) {
-            setWord(across, blueAndRed(row[x]) << weightBits);
-            setWord(across + 2, greenAndAlpha(row[x]) << weightBits);
-        }
-        return;
-    }
     // Pixels come in column order and every target column holds the start of one: a pixel's
     // share of the next column is that column's first, so it is set there, not added (a pixel
     // lying within its column sets the next to nothing), and the sums need no clearing but
     // the first column's.
-    setWord(across, 0);
-    setWord(across + 2, 0);
-    const Share* shares = columns_.data();
-    for (int x = 0; x < width; ++x) {
-        std::uint32_t* out = across + 4 * shares[x].target;
-        const std::uint64_t blueRed = blueAndRed(row[x]);
-        const std::uint64_t greenAlpha = greenAndAlpha(row[x]);
-        addToWord(out, blueRed * shares[x].first);
-        addToWord(out + 2, greenAlpha * shares[x].first);
-        setWord(out + 4, blueRed * shares[x].next);
-        setWord(out + 6, greenAlpha * shares[x].next);
-    }
+    if (columns_.empty())
+        keepAcross(row, source_.width(), across_.data());
+    else
+        spreadAcross(row, source_.width(), columns_.data(), across_.data());
 }
 
 // Adds the row reduced across to the current target row's sums, and to the next one's when the
 // source row straddles the two. The first row of a target row sets its sums, and a straddling
 // row is the first of the next, so the sums are never cleared.
 void RowReducer::addAcross(const Share& share) {
-    const std::size_t count = sums_.size();
-    const std::uint32_t* __restrict across = across_.data();
-    std::uint32_t* __restrict sums = sums_.data();
-    const std::uint32_t first = share.first;
-    constexpr std::uint32_t half = 1u << (acrossShift - 1);
-    if (pending_) {
-        for (std::size_t i = 0; i < count; ++i)
-            sums[i] += ((across[i] + half) >> acrossShift) * first;
-    } else {
-        for (std::size_t i = 0; i < count; ++i)
-            sums[i] = ((across[i] + half) >> acrossShift) * first;
-    }
-    if (share.next == 0)
-        return;
-    std::uint32_t* __restrict next = nextSums_.data();
-    const std::uint32_t second = share.next;
-    for (std::size_t i = 0; i < count; ++i)
-        next[i] = ((across[i] + half) >> acrossShift) * second;
+    weighDown(across_.data(), sums_.size(), share.first, pending_, sums_.data());
+    if (share.next != 0)
+        weighDown(across_.data(), sums_.size(), share.next, false, nextSums_.data());
 }
 
 void RowReducer::emitRow() {
-    std::uint32_t* line = image_.row(targetRow_);
-    const std::uint32_t* sums = sums_.data();
-    for (int x = 0; x < image_.width(); ++x, sums += 4)
-        line[x] = pixelOf<emitShift>(sums);
+    emitPixels<emitShift>(sums_.data(), image_.width(), image_.row(targetRow_));
     sums_.swap(nextSums_);
     pending_ = false;
     ++targetRow_;
@@ -171,10 +179,7 @@ void RowReducer::addRow(const std::uint32_t* row) {
     }
     reduceAcross(row);
     if (rows_.empty()) {
-        std::uint32_t* line = image_.row(sourceRow);
-        const std::uint32_t* across = across_.data();
-        for (int x = 0; x < image_.width(); ++x, across += 4)
-            line[x] = pixelOf<weightBits>(across);
+        emitPixels<weightBits>(across_.data(), image_.width(), image_.row(sourceRow));
         return;
     }
     const Share& share = rows_[std::size_t(sourceRow)];

@@ -8,6 +8,14 @@
 
 namespace deck {
 
+// Where one source pixel (or row) goes: the first target column (or row) it covers, its share
+// of that one, and its share of the next (0 when it lies within the first).
+struct RowReducerShare {
+    int target;
+    std::uint32_t first;
+    std::uint32_t next;
+};
+
 // The size a picture of `own` pixels is decoded at when its whole is shown at `shownAt`: the
 // shown size where that is smaller, never larger than its own size, never below one pixel.
 // An invalid or empty `shownAt` asks for the picture's own size.
@@ -37,13 +45,7 @@ public:
     Raster finish();
 
 private:
-    // Where one source pixel (or row) goes: the first target column (or row) it covers, its
-    // share of that one, and its share of the next (0 when it lies within the first).
-    struct Share {
-        int target;
-        std::uint32_t first;
-        std::uint32_t next;
-    };
+    using Share = RowReducerShare;
     static std::vector<Share> sharesOf(int source, int target);
     void reduceAcross(const std::uint32_t* row);
     void addAcross(const Share& share);
@@ -53,9 +55,9 @@ private:
     Raster image_;
     std::vector<Share> columns_; // per source column; empty when the width stays
     std::vector<Share> rows_;    // per source row; empty when the height stays
-    // The current source row reduced across: four channel lanes a target column (in the order
-    // the .cpp file's lane constants give), 16 fractional bits, with one spare column for the
-    // last pixel's empty share of the next.
+    // The current source row reduced across: four channel lanes a target column (blue, green,
+    // red, alpha), 16 fractional bits, with one spare column for the last pixel's empty share of
+    // the next.
     std::vector<std::uint32_t> across_;
     std::vector<std::uint32_t> sums_;     // the current target row's weighted sums
     std::vector<std::uint32_t> nextSums_; // the next target row's, begun by a straddling row
