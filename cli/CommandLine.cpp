@@ -218,7 +218,7 @@ bool apply(const Given& given, CommandLine& line, QString& problem) {
 // Options that only the extraction reads.
 bool extractionOnly(Option option) {
     return option != Option::List && option != Option::Header && option != Option::Quiet &&
-           option != Option::Help && option != Option::Version;
+           option != Option::Jobs && option != Option::Help && option != Option::Version;
 }
 
 bool checkCombination(const std::vector<Given>& given, const CommandLine& line, QString& problem) {

@@ -1,5 +1,6 @@
 #include "ExtractCommand.h"
 
+#include "LargestFirst.h"
 #include "OrderedRun.h"
 #include "PicturePlacement.h"
 #include "ProgressBar.h"
@@ -30,22 +31,6 @@ QByteArray manifestBytes(const std::vector<WrittenPicture>& pictures) {
         bytes += '\n';
     }
     return bytes;
-}
-
-// The presentations, largest file first: started in this order, the longest jobs do not come
-// last and leave the other threads idle at the end.
-std::vector<int> largestFirst(const QStringList& presentations) {
-    std::vector<std::pair<qint64, int>> sized;
-    sized.reserve(std::size_t(presentations.size()));
-    for (qsizetype i = 0; i < presentations.size(); ++i)
-        sized.emplace_back(QFileInfo(presentations[i]).size(), int(i));
-    std::stable_sort(sized.begin(), sized.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<int> order;
-    order.reserve(sized.size());
-    for (const auto& [size, index] : sized)
-        order.push_back(index);
-    return order;
 }
 
 } // namespace

@@ -31,11 +31,12 @@ int main(int argc, char* argv[]) {
     const QGuiApplication application(argc, argv);
     PosixFileSystem fileSystem;
     const QStringList presentations = cli::presentationsOf(line->inputs, fileSystem, errors);
-    const int status = line->action == cli::CommandLine::Action::List
-                           ? cli::ListCommand(out, errors).run(presentations, line->header)
-                           : cli::ExtractCommand(out, errors, ::isatty(STDERR_FILENO) != 0,
-                                                 cli::toolkitPictureWriter)
-                                 .run(*line, presentations);
+    const int status =
+        line->action == cli::CommandLine::Action::List
+            ? cli::ListCommand(out, errors).run(presentations, line->header, line->jobs)
+            : cli::ExtractCommand(out, errors, ::isatty(STDERR_FILENO) != 0,
+                                  cli::toolkitPictureWriter)
+                  .run(*line, presentations);
     // Every file is written and closed. The GUI application's teardown would start the font
     // configuration only to release it (the offscreen platform's font database does), a large
     // share of a small run's instructions: the process ends here, before it.

@@ -1,6 +1,8 @@
 #include "ListCommand.h"
 
 #include "FailureText.h"
+#include "LargestFirst.h"
+#include "OrderedRun.h"
 #include "TabFields.h"
 #include "deck/Open.h"
 #include "deck/render/CopySize.h"
@@ -55,6 +57,35 @@ QString shapeLine(const QString& pathField, int slide, int shape, const deck::Sh
     return line;
 }
 
+// What one file gives: its lines, or the line telling why it did not open.
+struct ListedFile {
+    QString lines;
+    QString failure;
+};
+
+ListedFile listFile(const QString& path) {
+    // Listing needs each picture's format, never its bytes.
+    const deck::Result<deck::Document> document =
+        deck::openPresentation(path, {.pictureBytes = deck::PictureBytes::CheckOnly});
+    ListedFile listed;
+    if (!document.ok()) {
+        listed.failure = QStringLiteral("slidelifter-cli: %1: %2\n")
+                             .arg(path, oneField(failureText(document.error(), path)));
+        return listed;
+    }
+    const QString pathField = oneField(path);
+    int slideNumber = 0;
+    for (const deck::Slide& slide : document->slides) {
+        ++slideNumber;
+        int shapeNumber = 0;
+        for (const deck::Shape& shape : slide.shapes) {
+            listed.lines += shapeLine(pathField, slideNumber, ++shapeNumber, shape);
+            listed.lines += QLatin1Char('\n');
+        }
+    }
+    return listed;
+}
+
 } // namespace
 
 ListCommand::ListCommand(QTextStream& out, QTextStream& errors) : out_(out), errors_(errors) {}
@@ -63,12 +94,18 @@ QString ListCommand::headerLine() {
     return QStringLiteral("file\tslide\tshape\tname\tpicture\twidth\theight\tformat");
 }
 
-int ListCommand::run(const QStringList& files, bool header) {
+int ListCommand::run(const QStringList& files, bool header, int jobs) {
     if (header)
         out_ << headerLine() << '\n';
     bool allOpened = true;
-    for (const QString& path : files)
-        allOpened = listFile(path) && allOpened;
+    runInOrder<ListedFile>(
+        int(files.size()), jobs, [&](int index) { return listFile(files[index]); },
+        [&](int, ListedFile&& listed) {
+            out_ << listed.lines;
+            errors_ << listed.failure;
+            allOpened = allOpened && listed.failure.isEmpty();
+        },
+        [](int) {}, jobs > 1 ? largestFirst(files) : std::vector<int>{});
     out_.flush();
     errors_.flush();
     return allOpened ? 0 : 1;
@@ -76,27 +113,6 @@ int ListCommand::run(const QStringList& files, bool header) {
 
 QString ListCommand::line(const QString& path, int slide, int shape, const deck::Shape& shapeData) {
     return shapeLine(oneField(path), slide, shape, shapeData);
-}
-
-bool ListCommand::listFile(const QString& path) {
-    // Listing needs each picture's format, never its bytes.
-    const deck::Result<deck::Document> document =
-        deck::openPresentation(path, {.pictureBytes = deck::PictureBytes::CheckOnly});
-    if (!document.ok()) {
-        errors_ << QStringLiteral("slidelifter-cli: %1: %2")
-                       .arg(path, oneField(failureText(document.error(), path)))
-                << '\n';
-        return false;
-    }
-    const QString pathField = oneField(path);
-    int slideNumber = 0;
-    for (const deck::Slide& slide : document->slides) {
-        ++slideNumber;
-        int shapeNumber = 0;
-        for (const deck::Shape& shape : slide.shapes)
-            out_ << shapeLine(pathField, slideNumber, ++shapeNumber, shape) << '\n';
-    }
-    return true;
 }
 
 } // namespace cli

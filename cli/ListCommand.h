@@ -17,8 +17,9 @@ class ListCommand {
 public:
     ListCommand(QTextStream& out, QTextStream& errors);
 
-    // Lists every file; 0 when every one opened, 1 when any did not (each told on `errors`).
-    int run(const QStringList& files, bool header = false);
+    // Lists every file, reading up to `jobs` of them at once; what is printed is the same
+    // whatever the number. 0 when every one opened, 1 when any did not (each told on `errors`).
+    int run(const QStringList& files, bool header = false, int jobs = 1);
 
     // The header line, without its line end.
     static QString headerLine();
@@ -27,8 +28,6 @@ public:
     static QString line(const QString& path, int slide, int shape, const deck::Shape& shapeData);
 
 private:
-    bool listFile(const QString& path);
-
     QTextStream& out_;
     QTextStream& errors_;
 };

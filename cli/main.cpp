@@ -32,7 +32,7 @@ int main(int argc, char* argv[]) {
     PosixFileSystem fileSystem;
     if (line->action == cli::CommandLine::Action::List) {
         const QStringList presentations = cli::presentationsOf(line->inputs, fileSystem, errors);
-        return cli::ListCommand(out, errors).run(presentations, line->header);
+        return cli::ListCommand(out, errors).run(presentations, line->header, line->jobs);
     }
 
     // What the walk of the inputs tells is held back until it is known which program runs:

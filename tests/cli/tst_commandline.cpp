@@ -68,14 +68,13 @@ private slots:
 
     void flagsJoinAndDashesEndOptions() {
         QString problem;
-        const std::optional<CommandLine> line =
+        const std::optional<CommandLine> listing =
             parsed({"-qlj", "2", "--", "-o", "-", "--help"}, problem);
-        QVERIFY2(!line, "--jobs does not go with --list");
-        const std::optional<CommandLine> listing = parsed({"-ql", "--", "-o", "-"}, problem);
         QVERIFY2(listing, qPrintable(problem));
         QCOMPARE(listing->action, CommandLine::Action::List);
         QVERIFY(listing->quiet);
-        QCOMPARE(listing->inputs, (QStringList{"-o", "-"}));
+        QCOMPARE(listing->jobs, 2);
+        QCOMPARE(listing->inputs, (QStringList{"-o", "-", "--help"}));
     }
 
     void helpAndVersionWin() {

@@ -31,6 +31,7 @@ private slots:
     void everyLineHasTheFields();
     void failedFilesAreToldAndListingGoesOn();
     void headerNamesTheFields();
+    void listingOnSeveralThreadsPrintsWhatOneDoes();
     void optionsMayFollowTheFiles();
     void badArgumentsGiveOneLineAndAHint_data();
     void badArgumentsGiveOneLineAndAHint();
@@ -145,6 +146,28 @@ void CliListTest::headerNamesTheFields() {
     QCOMPARE(headed.lines.value(0), QStringLiteral("file\tslide\tshape\tname\tpicture\twidth\t"
                                                    "height\tformat"));
     QCOMPARE(headed.lines.mid(1), plain.lines);
+}
+
+void CliListTest::listingOnSeveralThreadsPrintsWhatOneDoes() {
+    QStringList files = QDir(corpus + QStringLiteral("/ppt")).entryList({QStringLiteral("*.ppt")});
+    files += QDir(corpus + QStringLiteral("/pptx")).entryList({QStringLiteral("*.pptx")});
+    QStringList arguments{QStringLiteral("--list"), QStringLiteral("--header")};
+    for (const QString& name : files)
+        arguments << corpusFile((name.endsWith(QLatin1String(".ppt")) ? QStringLiteral("ppt/")
+                                                                      : QStringLiteral("pptx/")) +
+                                name);
+    // Files that fail among them, the largest of all among the first to start.
+    arguments.insert(3, QDir::temp().filePath(QStringLiteral("no-such-deck-4711.pptx")));
+    arguments << corpusFile(QStringLiteral("damaged/clusterfuzz-testcase-minimized-"
+                                           "POIXSLFFuzzer-5463285576892416.pptx"));
+    const Run one = runCli(arguments + QStringList{QStringLiteral("--jobs"), QStringLiteral("1")});
+    const Run three =
+        runCli(arguments + QStringList{QStringLiteral("--jobs"), QStringLiteral("3")});
+    QCOMPARE(one.status, 1);
+    QVERIFY(one.lines.size() > files.size());
+    QCOMPARE(three.status, one.status);
+    QCOMPARE(three.lines, one.lines);
+    QCOMPARE(three.errors, one.errors);
 }
 
 void CliListTest::optionsMayFollowTheFiles() {

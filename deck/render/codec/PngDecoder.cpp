@@ -2,6 +2,7 @@
 
 #include "../../Limits.h"
 #include "../../Model.h"
+#include "PngInOneStep.h"
 #include "RasterRows.h"
 #include "RowReducer.h"
 
@@ -92,6 +93,8 @@ void readRows(PngState& state, int width, int height, int passes) {
 } // namespace
 
 Result<Raster> decodePng(const QByteArray& bytes, QSize shownAt) {
+    if (auto decoded = decodePngInOneStep(bytes, shownAt))
+        return std::move(*decoded);
     auto state = std::make_unique<PngState>();
     state->bytes = &bytes;
     state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state.get(), failed, warned);
