@@ -7,8 +7,27 @@
 namespace deck::ppt {
 
 namespace {
+
 constexpr int entryBytes = 6;
 constexpr int maxNameChars = 1024;
+
+// Sorts the entries by id and keeps the first of each id: earlier tables win over later ones,
+// and within a table the first entry wins.
+template <typename Entry> void keepFirstOfEachId(std::vector<Entry>& entries) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const Entry& a, const Entry& b) { return a.id == b.id; }),
+                  entries.end());
+}
+
+template <typename Entry> const Entry* findId(const std::vector<Entry>& entries, quint16 id) {
+    const auto it =
+        std::lower_bound(entries.begin(), entries.end(), id,
+                         [](const Entry& entry, quint16 wanted) { return entry.id < wanted; });
+    return it != entries.end() && it->id == id ? &*it : nullptr;
+}
+
 } // namespace
 
 Status ShapeProperties::add(const RecordReader& records, const Record& table) {
@@ -36,13 +55,14 @@ Status ShapeProperties::add(const RecordReader& records, const Record& table) {
                 complexDataIntact = false;
                 continue;
             }
-            if (!complex_.count(id))
-                complex_.emplace(id, bytes.mid(complexPosition, qsizetype(operand)));
+            complex_.push_back({id, bytes.mid(complexPosition, qsizetype(operand))});
             complexPosition += qsizetype(operand);
             continue;
         }
-        values_.emplace(id, operand);
+        values_.push_back({id, operand});
     }
+    keepFirstOfEachId(values_);
+    keepFirstOfEachId(complex_);
     if (!reader.ok())
         return makeError(ErrorCause::Damaged,
                          QStringLiteral("a shape property table is truncated"));
@@ -50,10 +70,10 @@ Status ShapeProperties::add(const RecordReader& records, const Record& table) {
 }
 
 std::optional<quint32> ShapeProperties::value(quint16 id) const {
-    const auto it = values_.find(id);
-    if (it == values_.end())
+    const Value* found = findId(values_, id);
+    if (!found)
         return std::nullopt;
-    return it->second;
+    return found->value;
 }
 
 std::optional<qint32> ShapeProperties::signedValue(quint16 id) const {
@@ -71,10 +91,10 @@ std::optional<double> ShapeProperties::fixed(quint16 id) const {
 }
 
 std::optional<QByteArray> ShapeProperties::complex(quint16 id) const {
-    const auto it = complex_.find(id);
-    if (it == complex_.end())
+    const Complex* found = findId(complex_, id);
+    if (!found)
         return std::nullopt;
-    return it->second;
+    return found->bytes;
 }
 
 std::optional<QString> ShapeProperties::text(quint16 id) const {

@@ -4,8 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <map>
 #include <optional>
+#include <vector>
 
 namespace deck::ppt {
 
@@ -65,8 +65,18 @@ public:
     std::optional<bool> flag(quint16 id, int bit) const;
 
 private:
-    std::map<quint16, quint32> values_;
-    std::map<quint16, QByteArray> complex_;
+    struct Value {
+        quint16 id;
+        quint32 value;
+    };
+    struct Complex {
+        quint16 id;
+        QByteArray bytes;
+    };
+    // Sorted by id, one entry an id: a shape has a few dozen properties at most, which a sorted
+    // list holds and finds with fewer allocations and steps than a tree.
+    std::vector<Value> values_;
+    std::vector<Complex> complex_;
 };
 
 } // namespace deck::ppt

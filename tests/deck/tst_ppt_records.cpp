@@ -4,6 +4,7 @@
 #include "deck/Open.h"
 #include "deck/ppt/PptDocument.h"
 #include "deck/ppt/Records.h"
+#include "deck/ppt/ShapeProperties.h"
 #include "fixtures/CfbBuilder.h"
 #include "fixtures/PptRecordBuilder.h"
 
@@ -53,6 +54,39 @@ private slots:
         QCOMPARE(children->at(0).instance, quint16(75));
         QCOMPARE(children->at(0).version, quint8(2));
         QCOMPARE(children->at(1).offset, qsizetype(8 + 16));
+    }
+
+    // A shape's tables merge with the first entry of each id winning: within a table and over
+    // the tables read after it, simple and complex alike.
+    void mergesPropertyTablesFirstEntryFirst() {
+        const QByteArray name = QByteArray("A\0B\0\0\0", 6);
+        const QByteArray later = QByteArray("Z\0\0\0", 4);
+        const auto simple = [](quint16 id, quint32 value) {
+            return Property{id, value, std::nullopt, false};
+        };
+        const auto complex = [](quint16 id, const QByteArray& data) {
+            return Property{id, 0, data, false};
+        };
+        const QByteArray bytes = container(
+            0xF004, {propertyTable({simple(0x0181, 11), simple(0x0004, 22), simple(0x0181, 33),
+                                    complex(0x0380, name), complex(0x0380, later)}),
+                     propertyTable({simple(0x0004, 44), simple(0x01C0, 55), complex(0x0380, later)},
+                                   0xF121)});
+        const deck::ppt::RecordReader records(bytes);
+        const auto parent = records.recordAt(0);
+        QVERIFY(parent.ok());
+        const auto tables = records.children(parent.value(), 0);
+        QVERIFY(tables.ok());
+        QCOMPARE(tables->size(), std::size_t(2));
+        deck::ppt::ShapeProperties properties;
+        for (const deck::ppt::Record& table : *tables)
+            QVERIFY(properties.add(records, table).ok());
+        QCOMPARE(properties.value(0x0181), std::optional<quint32>(11));
+        QCOMPARE(properties.value(0x0004), std::optional<quint32>(22));
+        QCOMPARE(properties.value(0x01C0), std::optional<quint32>(55));
+        QCOMPARE(properties.value(0x0100), std::optional<quint32>());
+        QCOMPARE(properties.text(0x0380), std::optional<QString>(QStringLiteral("AB")));
+        QCOMPARE(properties.complex(0x0381), std::optional<QByteArray>());
     }
 
     void refusesRecordsLeavingTheirParent_data() {
