@@ -70,6 +70,8 @@ const char* const outOfMemory = "there is not enough memory to draw the picture"
 // The copy of a plain picture shape, as the drawer makes it: the picture decoded at the size
 // whose shown part fills the box, its shown part taken, resampled to the box's whole pixels
 // when it is not that size already, and placed on a transparent canvas of the copy's size.
+// An opaque picture is placed on a white canvas instead, which gives the pixels that laying
+// the transparent one over white would give, and is marked opaque.
 deck::Result<deck::Raster> drawnCopy(const deck::Shape& shape) {
     const QSize size = plainPictureSize(shape);
     const deck::Result<Layout> layout =
@@ -97,7 +99,13 @@ deck::Result<deck::Raster> drawnCopy(const deck::Shape& shape) {
     deck::Raster canvas(size.width(), size.height());
     if (canvas.isNull())
         throw std::runtime_error(outOfMemory);
-    place(scaled.isNull() ? part : scaled.view(), target.topLeft(), canvas);
+    const deck::RasterView shown = scaled.isNull() ? part : scaled.view();
+    if (shown.kind == deck::RasterPixels::Opaque) {
+        for (int y = 0; y < canvas.height(); ++y)
+            std::fill_n(canvas.row(y), canvas.width(), 0xFFFFFFFFu);
+        canvas.setOpaque(true);
+    }
+    place(shown, target.topLeft(), canvas);
     return canvas;
 }
 

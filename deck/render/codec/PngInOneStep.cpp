@@ -5,6 +5,7 @@
 #include "RowReducer.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -133,33 +134,36 @@ int bytesPerPixel(std::uint8_t colourType) {
     }
 }
 
-// Undoes one row's filter in place; false for a filter type PNG does not define.
-bool unfilter(std::uint8_t type, unsigned char* row, const unsigned char* prior, std::size_t count,
-              int bpp) {
+// Undoes one row's filter in place; false for a filter type PNG does not define. The pixel
+// size is a constant of each instance, and the loops are compiled on their own (not inlined
+// into the decoder, whose calls can throw), so that the compiler vectorises them.
+template <std::size_t bpp>
+[[gnu::noinline]] bool unfilterRow(std::uint8_t type, unsigned char* __restrict row,
+                                   const unsigned char* __restrict prior, std::size_t count) {
     switch (type) {
     case 0:
         return true;
     case 1:
-        for (std::size_t i = std::size_t(bpp); i < count; ++i)
-            row[i] = std::uint8_t(row[i] + row[i - std::size_t(bpp)]);
+        for (std::size_t i = bpp; i < count; ++i)
+            row[i] = std::uint8_t(row[i] + row[i - bpp]);
         return true;
     case 2:
         for (std::size_t i = 0; i < count; ++i)
             row[i] = std::uint8_t(row[i] + prior[i]);
         return true;
     case 3:
-        for (std::size_t i = 0; i < std::size_t(bpp); ++i)
+        for (std::size_t i = 0; i < bpp; ++i)
             row[i] = std::uint8_t(row[i] + (prior[i] >> 1));
-        for (std::size_t i = std::size_t(bpp); i < count; ++i)
-            row[i] = std::uint8_t(row[i] + ((row[i - std::size_t(bpp)] + prior[i]) >> 1));
+        for (std::size_t i = bpp; i < count; ++i)
+            row[i] = std::uint8_t(row[i] + ((row[i - bpp] + prior[i]) >> 1));
         return true;
     case 4:
-        for (std::size_t i = 0; i < std::size_t(bpp); ++i)
+        for (std::size_t i = 0; i < bpp; ++i)
             row[i] = std::uint8_t(row[i] + prior[i]);
-        for (std::size_t i = std::size_t(bpp); i < count; ++i) {
-            const int left = row[i - std::size_t(bpp)];
+        for (std::size_t i = bpp; i < count; ++i) {
+            const int left = row[i - bpp];
             const int up = prior[i];
-            const int upLeft = prior[i - std::size_t(bpp)];
+            const int upLeft = prior[i - bpp];
             const int towardsLeft = std::abs(up - upLeft);
             const int towardsUp = std::abs(left - upLeft);
             const int towardsUpLeft = std::abs(left + up - 2 * upLeft);
@@ -169,6 +173,22 @@ bool unfilter(std::uint8_t type, unsigned char* row, const unsigned char* prior,
             row[i] = std::uint8_t(row[i] + predicted);
         }
         return true;
+    default:
+        return false;
+    }
+}
+
+bool unfilter(std::uint8_t type, unsigned char* row, const unsigned char* prior, std::size_t count,
+              int bpp) {
+    switch (bpp) {
+    case 1:
+        return unfilterRow<1>(type, row, prior, count);
+    case 2:
+        return unfilterRow<2>(type, row, prior, count);
+    case 3:
+        return unfilterRow<3>(type, row, prior, count);
+    case 4:
+        return unfilterRow<4>(type, row, prior, count);
     default:
         return false;
     }
@@ -191,8 +211,8 @@ std::vector<std::uint32_t> paletteColours(const Chunks& chunks) {
 }
 
 // One unfiltered row as straight ARGB32 pixels; false for a palette index past the palette.
-bool toArgb(const unsigned char* row, int width, std::uint8_t colourType,
-            const std::vector<std::uint32_t>& colours, std::uint32_t* out) {
+[[gnu::noinline]] bool toArgb(const unsigned char* row, int width, std::uint8_t colourType,
+                              const std::vector<std::uint32_t>& colours, std::uint32_t* out) {
     switch (colourType) {
     case grey:
         for (int x = 0; x < width; ++x)
@@ -202,14 +222,36 @@ bool toArgb(const unsigned char* row, int width, std::uint8_t colourType,
         for (int x = 0; x < width; ++x)
             out[x] = argb(row[2 * x + 1], row[2 * x], row[2 * x], row[2 * x]);
         return true;
-    case rgb:
-        for (int x = 0; x < width; ++x)
+    case rgb: {
+        int x = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four bytes at a time, red, green, blue and the next pixel's red: reversed and
+            // shifted they are the pixel. The last pixel is left to the plain loop, so that no
+            // byte past the row is read.
+            for (; x + 1 < width; ++x) {
+                std::uint32_t bytes;
+                std::memcpy(&bytes, row + 3 * x, sizeof bytes);
+                out[x] = 0xFF000000u | __builtin_bswap32(bytes) >> 8;
+            }
+        }
+        for (; x < width; ++x)
             out[x] = argb(255, row[3 * x], row[3 * x + 1], row[3 * x + 2]);
         return true;
-    case rgba:
-        for (int x = 0; x < width; ++x)
+    }
+    case rgba: {
+        int x = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Red, green, blue and alpha read as one word: red and blue change places.
+            for (; x < width; ++x) {
+                std::uint32_t bytes;
+                std::memcpy(&bytes, row + 4 * x, sizeof bytes);
+                out[x] = (bytes & 0xFF00FF00u) | (bytes >> 16 & 0xFFu) | (bytes & 0xFFu) << 16;
+            }
+        }
+        for (; x < width; ++x)
             out[x] = argb(row[4 * x + 3], row[4 * x], row[4 * x + 1], row[4 * x + 2]);
         return true;
+    }
     case palette:
         for (int x = 0; x < width; ++x) {
             if (row[x] >= colours.size())
