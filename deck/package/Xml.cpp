@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace deck::package {
@@ -29,11 +28,11 @@ public:
         std::string_view fixed = fixedPrefixFor(uri);
         if (fixed.empty())
             fixed = unknownPrefix;
-        Binding* binding = find(prefix);
-        if (!binding)
-            binding = &bindings_.emplace_back(Binding{std::string(prefix), {}});
-        binding->fixed.emplace_back(fixed);
-        declared_.push_back({depth, std::size_t(binding - bindings_.data())});
+        std::size_t index = indexOf(prefix);
+        if (index == bindings_.size())
+            bindings_.push_back(Binding{std::string(prefix), {}});
+        bindings_[index].fixed.emplace_back(fixed);
+        declared_.push_back({depth, index});
     }
 
     void leave(int depth) {
@@ -46,10 +45,10 @@ public:
     // The fixed prefix for a prefix written in the file; "" stays "" when no default namespace is
     // declared.
     std::string_view fixedFor(std::string_view prefix) const {
-        const Binding* binding = find(prefix);
-        if (!binding || binding->fixed.empty())
+        const std::size_t index = indexOf(prefix);
+        if (index == bindings_.size() || bindings_[index].fixed.empty())
             return prefix.empty() ? std::string_view() : unknownPrefix;
-        return binding->fixed.back();
+        return bindings_[index].fixed.back();
     }
 
 private:
@@ -62,14 +61,12 @@ private:
         std::size_t binding;
     };
 
-    const Binding* find(std::string_view prefix) const {
-        for (const Binding& binding : bindings_)
-            if (binding.prefix == prefix)
-                return &binding;
-        return nullptr;
-    }
-    Binding* find(std::string_view prefix) {
-        return const_cast<Binding*>(std::as_const(*this).find(prefix));
+    // The binding of the prefix, or the end of the list when it has none.
+    std::size_t indexOf(std::string_view prefix) const {
+        std::size_t index = 0;
+        while (index < bindings_.size() && bindings_[index].prefix != prefix)
+            ++index;
+        return index;
     }
 
     std::vector<Binding> bindings_;

@@ -282,6 +282,9 @@ void RenderLookTest::everyPresetOfTheTableLiesInItsBox() {
     QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral(", "))));
     QVERIFY2(collapsed.isEmpty(), qPrintable(collapsed.join(QStringLiteral(", "))));
     QCOMPARE(presets, 187);
+    // Names of the table that are no definition: its root, and elements inside definitions.
+    for (const char* name : {"presetShapeDefinitons", "avLst", "gdLst", "gd", "pathLst", "path"})
+        QVERIFY2(!deck::presetGeometry(QString::fromLatin1(name)), name);
 }
 
 void RenderLookTest::shapeAdjustmentReplacesPresetDefault() {

@@ -91,8 +91,7 @@ Result<EntryStream> EntryStream::open(PositionedFile& file, const CentralRecord&
 }
 
 std::optional<QByteArray> EntryStream::readWhole(std::int64_t size) {
-    if (!inflater_ || inflater_->total_in != 0 || ended_ || size <= 0 ||
-        packedLeft_ != record_.packedSize ||
+    if (!inflater_ || ended_ || size <= 0 || packedLeft_ != record_.packedSize ||
         packedLeft_ > std::uint64_t(size) + std::uint64_t(size) / 8 + wholePackedSlackBytes)
         return std::nullopt;
     QByteArray packed(qsizetype(packedLeft_), Qt::Uninitialized);

@@ -4,6 +4,7 @@
 #include "RasterRows.h"
 #include "RowReducer.h"
 
+#include <QtEndian>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -32,11 +33,6 @@ enum ColourType : std::uint8_t {
     greyAlpha = 4,
     rgba = 6,
 };
-
-std::uint32_t bigEndian32(const unsigned char* bytes) {
-    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
-           std::uint32_t(bytes[2]) << 8 | std::uint32_t(bytes[3]);
-}
 
 bool isType(const unsigned char* type, const char* name) {
     return std::memcmp(type, name, 4) == 0;
@@ -73,7 +69,7 @@ std::optional<Chunks> readChunks(std::span<const unsigned char> file) {
     for (;;) {
         if (file.size() - at < chunkFrameBytes)
             return std::nullopt;
-        const std::uint32_t length = bigEndian32(file.data() + at);
+        const std::uint32_t length = qFromBigEndian<std::uint32_t>(file.data() + at);
         const unsigned char* type = file.data() + at + 4;
         if (length > largestChunkBytes || file.size() - at - chunkFrameBytes < length)
             return std::nullopt;
@@ -84,8 +80,8 @@ std::optional<Chunks> readChunks(std::span<const unsigned char> file) {
             if (length != 13)
                 return std::nullopt;
             Header& header = chunks.header;
-            header.width = bigEndian32(body.data());
-            header.height = bigEndian32(body.data() + 4);
+            header.width = qFromBigEndian<std::uint32_t>(body.data());
+            header.height = qFromBigEndian<std::uint32_t>(body.data() + 4);
             header.bitDepth = body[8];
             header.colourType = body[9];
             header.compression = body[10];
