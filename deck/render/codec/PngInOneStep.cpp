@@ -1,6 +1,7 @@
 #include "PngInOneStep.h"
 
 #include "../../WholeInflate.h"
+#include "PixelMemory.h"
 #include "RasterRows.h"
 #include "RowReducer.h"
 
@@ -260,6 +261,10 @@ std::vector<std::uint32_t> paletteColours(const Chunks& chunks) {
     }
 }
 
+struct ReleasePixelMemory {
+    void operator()(unsigned char* block) const { pixelmemory::release(block); }
+};
+
 } // namespace
 
 std::optional<Raster> decodePngInOneStep(const QByteArray& bytes, QSize shownAt) {
@@ -301,7 +306,10 @@ std::optional<Raster> decodePngInOneStep(const QByteArray& bytes, QSize shownAt)
         packed = std::span(joined.constData(), std::size_t(joined.size()));
     }
     const auto inflatedSize = std::size_t(inflatedBytes);
-    const auto inflated = std::make_unique_for_overwrite<unsigned char[]>(inflatedSize);
+    const std::unique_ptr<unsigned char[], ReleasePixelMemory> inflated(
+        static_cast<unsigned char*>(pixelmemory::allocate(inflatedSize)));
+    if (!inflated)
+        return std::nullopt;
     const auto produced =
         inflateWhole(packed, std::span(reinterpret_cast<char*>(inflated.get()), inflatedSize),
                      DeflateWrapping::Zlib);

@@ -1,6 +1,7 @@
 #include "Raster.h"
 
-#include <cstdlib>
+#include "PixelMemory.h"
+
 #include <limits>
 
 namespace deck {
@@ -11,7 +12,7 @@ Raster::Raster(int width, int height) {
         return;
     // Zeroed memory is transparent; the system hands out zeroed pages without a pass over them.
     pixels_.reset(static_cast<std::uint32_t*>(
-        std::calloc(std::size_t(width) * std::size_t(height), sizeof(std::uint32_t))));
+        pixelmemory::allocate(std::size_t(width) * std::size_t(height) * sizeof(std::uint32_t))));
     if (!pixels_)
         return;
     width_ = width;
@@ -29,7 +30,7 @@ std::uint32_t* Raster::release() {
 }
 
 void Raster::releasePixels(void* pixels) {
-    std::free(pixels);
+    pixelmemory::release(pixels);
 }
 
 } // namespace deck
