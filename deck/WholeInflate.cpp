@@ -19,7 +19,8 @@ std::optional<std::size_t> inflateWhole(std::span<const char> packed, std::span<
                                         DeflateWrapping wrapping) {
     if (packed.empty() || out.empty())
         return std::nullopt;
-    const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
+    // A decompressor keeps no state from one stream to the next; each thread keeps one.
+    thread_local const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
         libdeflate_alloc_decompressor());
     if (!decompressor)
         return std::nullopt;

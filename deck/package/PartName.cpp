@@ -76,7 +76,20 @@ QString normalizePartName(const QString& name) {
 }
 
 QString partKey(const QString& partName) {
-    return partName.toLower();
+    // Part names are nearly always ASCII, lowered here without the Unicode case tables.
+    bool hasUpper = false;
+    for (const QChar c : partName) {
+        if (c.unicode() >= 0x80)
+            return partName.toLower();
+        hasUpper = hasUpper || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    }
+    if (!hasUpper)
+        return partName;
+    QString lowered = partName;
+    for (QChar& c : lowered)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(char16_t(c.unicode() + ('a' - 'A')));
+    return lowered;
 }
 
 QString resolveTarget(const QString& sourcePart, const QString& target) {

@@ -128,7 +128,7 @@ template <typename Named> void fixName(Named named, const PrefixScopes& scopes, 
 
 // "xmlns" gives "", "xmlns:a" gives "a"; any other name nothing.
 std::optional<std::string_view> declaredPrefix(const char* name) {
-    if (std::strncmp(name, "xmlns", 5) != 0)
+    if (name[0] != 'x' || std::strncmp(name, "xmlns", 5) != 0)
         return std::nullopt;
     if (name[5] == '\0')
         return std::string_view();
@@ -137,17 +137,33 @@ std::optional<std::string_view> declaredPrefix(const char* name) {
     return std::nullopt;
 }
 
+bool hasColon(const char* name) {
+    for (; *name; ++name)
+        if (*name == ':')
+            return true;
+    return false;
+}
+
 void enter(pugi::xml_node node, int depth, PrefixScopes& scopes) {
+    // The element's declarations bind its own name and attributes too, so they are taken first;
+    // the attributes are walked again only when one has a prefix to fix, which few have.
+    bool prefixedAttributes = false;
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
-         attribute = attribute.next_attribute())
-        if (const auto prefix = declaredPrefix(attribute.name()))
+         attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        if (const auto prefix = declaredPrefix(name))
             scopes.declare(depth, *prefix, attribute.value());
+        else if (hasColon(name))
+            prefixedAttributes = true;
+    }
     fixName(node, scopes, false);
-    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
-         attribute = attribute.next_attribute())
-        if (!declaredPrefix(attribute.name()))
-            fixName(attribute, scopes, true);
-    if (std::strcmp(node.name(), "mc:Choice") == 0) {
+    if (prefixedAttributes)
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+             attribute = attribute.next_attribute())
+            if (!declaredPrefix(attribute.name()))
+                fixName(attribute, scopes, true);
+    const char* name = node.name();
+    if (name[0] == 'm' && std::strcmp(name, "mc:Choice") == 0) {
         pugi::xml_attribute required = node.attribute("Requires");
         if (required)
             required.set_value(fixedRequires(scopes, required.value()).c_str());

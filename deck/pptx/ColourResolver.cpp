@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace deck::pptx {
@@ -238,6 +239,18 @@ double drawingNumber(pugi::xml_node node, const char* name, double fallback) {
     const pugi::xml_attribute attribute = node.attribute(name);
     if (!attribute)
         return fallback;
+    // Nearly every value is a whole number ("50000", "-2700000"): read here, digit by digit,
+    // exactly as the general reading below would.
+    const char* digits = attribute.value();
+    const bool negative = *digits == '-';
+    digits += negative ? 1 : 0;
+    std::int64_t whole = 0;
+    int count = 0;
+    for (; count < 16 && digits[count] >= '0' && digits[count] <= '9'; ++count)
+        whole = whole * 10 + (digits[count] - '0');
+    if (count > 0 && count < 16 && digits[count] == '\0')
+        return negative ? -double(whole) : double(whole);
+
     QString text = QString::fromUtf8(attribute.value()).trimmed();
     const bool isPercent = text.endsWith(QLatin1Char('%'));
     if (isPercent)

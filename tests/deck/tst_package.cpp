@@ -52,6 +52,8 @@ private slots:
     void resolvesTargets();
     void namesRelationshipsParts_data();
     void namesRelationshipsParts();
+    void partKeysIgnoreCase_data();
+    void partKeysIgnoreCase();
     void findsPartsAndContentTypes();
     void limitsAndDamage_data();
     void limitsAndDamage();
@@ -130,6 +132,28 @@ void PackageTest::namesRelationshipsParts() {
     QFETCH(QString, source);
     QFETCH(QString, rels);
     QCOMPARE(deck::package::relationshipsPartFor(source), rels);
+}
+
+void PackageTest::partKeysIgnoreCase_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("lower already") << "/ppt/slides/slide1.xml"
+                                   << "/ppt/slides/slide1.xml";
+    QTest::newRow("capitals") << "/PPT/Slides/Slide1.XML"
+                              << "/ppt/slides/slide1.xml";
+    QTest::newRow("signs and digits stay") << "/ppt/media/[Image_01]-@~.PNG"
+                                           << "/ppt/media/[image_01]-@~.png";
+    QTest::newRow("letters past ASCII") << QStringLiteral("/ppt/media/\u00C4BILD-\u0394.png")
+                                        << QStringLiteral("/ppt/media/\u00E4bild-\u03B4.png");
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void PackageTest::partKeysIgnoreCase() {
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    QCOMPARE(deck::package::partKey(name), key);
+    QCOMPARE(deck::package::partKey(key), key);
 }
 
 void PackageTest::findsPartsAndContentTypes() {

@@ -14,6 +14,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 
 using deck::ColourEffect;
 using Kind = deck::ColourEffect::Kind;
@@ -90,6 +91,9 @@ class PictureLookReadersTest : public QObject {
 private slots:
     void coloursResolveWithModifiers_data();
     void coloursResolveWithModifiers();
+    void readsDrawingNumbers_data();
+    void readsDrawingNumbers();
+    void negativeZeroKeepsItsSign();
     void blipEffectsAreReadInOrderWithThemeColours();
     void correctionsCountOnlyWhereThePictureIsUncorrected();
     void fillGeometryAndTileAreRead();
@@ -169,6 +173,47 @@ void PictureLookReadersTest::coloursResolveWithModifiers() {
     QVERIFY(colour);
     QVERIFY2(renderfixtures::sameColour(deck::toQColor(*colour), expected, 1),
              qPrintable(deck::toQColor(*colour).name(QColor::HexArgb)));
+}
+
+void PictureLookReadersTest::readsDrawingNumbers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    // Whole numbers take a short way; the rest the general reading. Both must agree.
+    QTest::newRow("whole") << "50000" << 50000.0;
+    QTest::newRow("negative") << "-2700000" << -2700000.0;
+    QTest::newRow("zero") << "0" << 0.0;
+    QTest::newRow("leading zeros") << "007" << 7.0;
+    QTest::newRow("fifteen digits") << "123456789012345" << 123456789012345.0;
+    QTest::newRow("seventeen digits") << "12345678901234567" << 12345678901234567.0;
+    QTest::newRow("fraction") << "1.5" << 1.5;
+    QTest::newRow("exponent") << "1e3" << 1000.0;
+    QTest::newRow("plus sign") << "+3" << 3.0;
+    QTest::newRow("spaces") << " 7 " << 7.0;
+    QTest::newRow("percent") << "50%" << 50000.0;
+    QTest::newRow("percent with fraction") << "12.5%" << 12500.0;
+    QTest::newRow("empty") << "" << -1.0;
+    QTest::newRow("minus alone") << "-" << -1.0;
+    QTest::newRow("digits then text") << "12px" << -1.0;
+    QTest::newRow("text") << "abc" << -1.0;
+    QTest::newRow("infinite") << "inf" << -1.0;
+    QTest::newRow("overflowing") << "1e999" << -1.0;
+}
+
+void PictureLookReadersTest::readsDrawingNumbers() {
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    pugi::xml_document document;
+    pugi::xml_node node = document.append_child("a:lumMod");
+    node.append_attribute("val").set_value(text.toUtf8().constData());
+    QCOMPARE(deck::pptx::drawingNumber(node, "val", -1.0), expected);
+    QCOMPARE(deck::pptx::drawingNumber(node, "missing", -1.0), -1.0);
+}
+
+void PictureLookReadersTest::negativeZeroKeepsItsSign() {
+    pugi::xml_document document;
+    pugi::xml_node node = document.append_child("a:lumOff");
+    node.append_attribute("val").set_value("-0");
+    QVERIFY(std::signbit(deck::pptx::drawingNumber(node, "val", 1.0)));
 }
 
 void PictureLookReadersTest::blipEffectsAreReadInOrderWithThemeColours() {
