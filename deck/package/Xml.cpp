@@ -137,13 +137,6 @@ std::optional<std::string_view> declaredPrefix(const char* name) {
     return std::nullopt;
 }
 
-bool hasColon(const char* name) {
-    for (; *name; ++name)
-        if (*name == ':')
-            return true;
-    return false;
-}
-
 void enter(pugi::xml_node node, int depth, PrefixScopes& scopes) {
     // The element's declarations bind its own name and attributes too, so they are taken first;
     // the attributes are walked again only when one has a prefix to fix, which few have.
@@ -153,7 +146,7 @@ void enter(pugi::xml_node node, int depth, PrefixScopes& scopes) {
         const char* name = attribute.name();
         if (const auto prefix = declaredPrefix(name))
             scopes.declare(depth, *prefix, attribute.value());
-        else if (hasColon(name))
+        else if (std::strchr(name, ':'))
             prefixedAttributes = true;
     }
     fixName(node, scopes, false);

@@ -4,18 +4,21 @@
 #include <cstdlib>
 #include <limits>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
-// Under AddressSanitizer every block comes from the heap, where reads and writes past its end
-// are caught.
+// Large blocks are mapped on their own on Linux. Under AddressSanitizer every block comes from
+// the heap instead, where reads and writes past its end are caught.
 #if defined(__SANITIZE_ADDRESS__)
-#define SLIDELIFTER_PIXELS_ON_HEAP 1
+#define SLIDELIFTER_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define SLIDELIFTER_PIXELS_ON_HEAP 1
+#define SLIDELIFTER_ADDRESS_SANITIZER 1
 #endif
+#endif
+#if defined(__linux__) && !defined(SLIDELIFTER_ADDRESS_SANITIZER)
+#define SLIDELIFTER_MAPPED_PIXELS 1
+#endif
+
+#if defined(SLIDELIFTER_MAPPED_PIXELS)
+#include <sys/mman.h>
 #endif
 
 namespace deck::pixelmemory {
@@ -39,7 +42,7 @@ void* onHeap(std::size_t bytes) {
     return header + 1;
 }
 
-#if defined(__linux__) && !defined(SLIDELIFTER_PIXELS_ON_HEAP)
+#if defined(SLIDELIFTER_MAPPED_PIXELS)
 void* mapped(std::size_t bytes) {
     // Whole huge pages, so that the last one is filled in one fault too; pages never touched
     // cost nothing.
@@ -53,7 +56,7 @@ void* mapped(std::size_t bytes) {
     const std::uintptr_t start = (rawStart + hugePage - 1) / hugePage * hugePage;
     if (start > rawStart)
         ::munmap(raw, start - rawStart);
-    const std::size_t tail = rawStart + length + hugePage - (start + length);
+    const std::size_t tail = rawStart + hugePage - start;
     if (tail > 0)
         ::munmap(reinterpret_cast<void*>(start + length), tail);
     // Only advice: where the system keeps huge pages to itself, the block works as it is.
@@ -69,7 +72,7 @@ void* mapped(std::size_t bytes) {
 void* allocate(std::size_t bytes) {
     if (bytes > std::numeric_limits<std::size_t>::max() - headerBytes - 2 * hugePage)
         return nullptr;
-#if defined(__linux__) && !defined(SLIDELIFTER_PIXELS_ON_HEAP)
+#if defined(SLIDELIFTER_MAPPED_PIXELS)
     if (bytes >= mappedFrom)
         return mapped(bytes);
 #endif
@@ -80,7 +83,7 @@ void release(void* block) {
     if (!block)
         return;
     auto* header = static_cast<BlockHeader*>(block) - 1;
-#if defined(__linux__) && !defined(SLIDELIFTER_PIXELS_ON_HEAP)
+#if defined(SLIDELIFTER_MAPPED_PIXELS)
     if (header->mappedBytes != 0) {
         ::munmap(header, header->mappedBytes);
         return;
